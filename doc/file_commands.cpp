@@ -1,0 +1,4 @@
+#include "doc/tolvan_doc.h"
+
+void CtolvanDoc::OnFileOpen() {}
+void CtolvanDoc::OnFileSave() {}

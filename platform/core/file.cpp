@@ -1,0 +1,96 @@
+#include "platform/core/file.h"
+
+#include "platform/core/exceptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string DescribeFileError(int osError) {
+    switch (osError) {
+    case ENOENT:
+        return "文件不存在";
+    case EACCES:
+    case EPERM:
+        return "没有访问该文件的权限";
+    case EROFS:
+        return "文件位于只读文件系统上";
+    case EISDIR:
+        return "这是一个文件夹，不是文件";
+    case ETXTBSY:
+    case EBUSY:
+        return "文件正被其他程序使用";
+    case ENAMETOOLONG:
+        return "文件名太长";
+    case ENOTDIR:
+        return "路径中的某一部分不是文件夹";
+    case ELOOP:
+        return "符号链接层数过多";
+    case ENOSPC:
+        return "磁盘空间不足";
+    case EFBIG:
+        return "文件太大";
+    case ENOMEM:
+        return "内存不足";
+    default:
+        return std::strerror(osError);
+    }
+}
+
+CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
+    int oflags = O_CLOEXEC;
+    switch (flags & 0x3) {
+    case modeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        break;
+    default:
+        oflags |= O_RDONLY;
+        break;
+    }
+    if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
+    m_fd = ::open(m_path.c_str(), oflags, 0666);
+    if (m_fd < 0) {
+        const int err = errno;
+        throw CFileException(m_path, err, DescribeFileError(err));
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw CFileException(m_path, EISDIR, DescribeFileError(EISDIR));
+    }
+}
+
+CFile::~CFile() { Close(); }
+
+void CFile::Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+std::uint64_t CFile::GetLength() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    auto* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count && m_fd >= 0) {
+        const ssize_t n = ::read(m_fd, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            throw CFileException(m_path, err, DescribeFileError(err));
+        }
+        if (n == 0) break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}

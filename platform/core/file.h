@@ -1,0 +1,36 @@
+// CFile: a file opened by path and mode, closed when the object goes. Opening raises
+// CFileException (path and reason) when the file cannot be opened.
+#pragma once
+
+#include "platform/core/types.h"
+
+#include <cstdint>
+#include <string>
+
+class CFile {
+  public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyWrite = 0x0020,
+        modeCreate = 0x1000,
+    };
+
+    CFile(const char* path, UINT flags);
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    std::uint64_t GetLength() const;
+    // Reads up to count bytes; returns how many were read (short only at the end of the file).
+    UINT Read(void* buffer, UINT count);
+    void Close();
+
+  private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// The reason text of an OS error, in the user's language of the program.
+std::string DescribeFileError(int osError);

@@ -1,0 +1,166 @@
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kNotFound = "文件转换失败(未找到\":00000001\"记录)!";
+const std::string kBadChar = "文件转换失败(错误的字符)!";
+const std::string kCode1 = "文件转换失败(错误的记录 code:1)!";
+const std::string kCode2 = "文件转换失败(错误的记录 code:2)!";
+const std::string kCode3 = "文件转换失败(错误的记录 code:3)!";
+const std::string k64k = "文件转换失败(目前程序不支持大于64k文件)!";
+
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    int result;
+    std::string message; // empty: no message
+};
+
+class ReaderCases : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderCases, GivesTheResultAndTheMessage) {
+    const ReaderCase& c = GetParam();
+    Editor e;
+    EXPECT_EQ(e.Convert(c.text), c.result);
+    if (c.message.empty()) {
+        EXPECT_TRUE(e.services.messageBoxes.texts.empty());
+    } else {
+        ASSERT_EQ(e.services.messageBoxes.texts.size(), 1u);
+        EXPECT_EQ(e.services.messageBoxes.texts[0], c.message);
+        EXPECT_EQ(e.services.messageBoxes.captions[0], "tolvan");
+    }
+}
+
+const std::string kEof = ":00000001FF\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReaderCases,
+    ::testing::Values(
+        ReaderCase{"OneRecord", ":0201000012AB40\r\n" + kEof, 2, ""},
+        ReaderCase{"LowerCaseDigits", ":0201000012ab40\r\n" + kEof, 2, ""},
+        ReaderCase{"WrongChecksumIgnored", ":0201000012AB00\r\n" + kEof, 2, ""},
+        ReaderCase{"NoChecksumAccepted", ":0201000012AB\r\n" + kEof, 2, ""},
+        ReaderCase{"OnlyEndRecord", kEof, 0, ""},
+        ReaderCase{"OnlyEmptyRecords", ":0000000000\r\n:00001000F0\r\n" + kEof, 0, ""},
+        ReaderCase{"LineBreaksBetweenAnyPairs", ":02\n0100\r\r0012\nAB40\n" + kEof, 2, ""},
+        ReaderCase{"NoLineBreaksAtAll", ":0201000012AB40" + kEof, 2, ""},
+        ReaderCase{"RecordsAfterEndMarkerIgnored", ":0201000012AB40\r\n" + kEof + "garbage", 2, ""},
+        ReaderCase{"EmptyText", "", -1, kNotFound},
+        ReaderCase{"EndRecordWithOtherAddress", ":00FFFF0101\r\n", -1, kNotFound},
+        ReaderCase{"OtherEndRecordBeforeEndMarker", ":00FFFF0101\r\n" + kEof, -1, kCode3},
+        ReaderCase{"NulBeforeEndMarker", std::string(":0201000012AB40\r\n\0", 18) + kEof, -1, kNotFound},
+        ReaderCase{"Space", ":02010000 12AB40\r\n" + kEof, -1, kBadChar},
+        ReaderCase{"Tab", "\t:0201000012AB40\r\n" + kEof, -1, kBadChar},
+        ReaderCase{"NonHexDigit", ":0201000012AG40\r\n" + kEof, -1, kBadChar},
+        ReaderCase{"SingleDigitBeforeLineBreak", ":0\r\n" + kEof, -1, kBadChar},
+        ReaderCase{"PairRunsIntoEndMarker", ":0201000012AB4" + kEof, -1, kBadChar},
+        ReaderCase{"PairBeforeFirstColonIsSilent", "12:0201000012AB40\r\n" + kEof, -1, ""},
+        ReaderCase{"TooShortRecord", ":02010000\r\n" + kEof, -1, kCode1},
+        ReaderCase{"EmptyRecord", ":\r\n" + kEof, -1, kCode1},
+        ReaderCase{"CountBeyondBytes", ":04000000AABB\r\n" + kEof, -1, kCode2},
+        ReaderCase{"ExtendedLinearAddress", ":020000040000FA\r\n" + kEof, -1, k64k},
+        ReaderCase{"ExtendedSegmentAddress", ":020000021000EC\r\n" + kEof, -1, k64k},
+        ReaderCase{"StartSegmentAddress", ":0400000300000000F9\r\n" + kEof, -1, kCode3},
+        ReaderCase{"StartLinearAddress", ":0400000500000000F7\r\n" + kEof, -1, kCode3},
+        // Within one record: length, then type, then count.
+        ReaderCase{"LengthBeforeType", ":01000004\r\n" + kEof, -1, kCode1},
+        ReaderCase{"TypeBeforeCount", ":FF000004AA\r\n" + kEof, -1, k64k},
+        ReaderCase{"FirstFailingRecordDecides", ":0201000012AB40\r\n:020000\r\n:FF000003AA\r\n" + kEof,
+                   -1, kCode1},
+        ReaderCase{"ExactlyMaximumImage", Editor::UniformRecords(4096, 16), 65536, ""},
+        ReaderCase{"BeyondMaximumImage", Editor::UniformRecords(4097, 16), -1, k64k}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+TEST(Reader, StoresHeadersAndConcatenatesDataInFileOrder) {
+    Editor e;
+    ASSERT_EQ(e.Convert(":0201000012AB40\r\n:01000000CD32\r\n" + kEof), 3);
+    EXPECT_EQ(e.view.m_nRecCount, 2);
+    ASSERT_EQ(e.doc.RecordTableSize(), 2);
+    const RecordHeader& h0 = e.doc.Header(0);
+    EXPECT_EQ((std::array<int, 4>{h0.count, h0.addrHigh, h0.addrLow, h0.type}),
+              (std::array<int, 4>{2, 1, 0, 0}));
+    EXPECT_EQ(e.doc.Header(1).addrHigh, 0);
+    EXPECT_EQ(e.doc.m_pScratch[0], 0x12);
+    EXPECT_EQ(e.doc.m_pScratch[1], 0xAB);
+    EXPECT_EQ(e.doc.m_pScratch[2], 0xCD);
+    EXPECT_EQ(e.doc.m_pScratch[3], 0xFF); // the rest of the scratch buffer is 0xFF
+}
+
+TEST(Reader, FailedRecordLeavesEarlierRecordsAndTheCount) {
+    Editor e;
+    EXPECT_EQ(e.Convert(":0201000012AB40\r\n:0400000300000000F9\r\n" + kEof), -1);
+    EXPECT_EQ(e.view.m_nRecCount, 2);
+    EXPECT_EQ(e.doc.Header(0).count, 2);
+    EXPECT_EQ(e.doc.m_pScratch[0], 0x12);
+}
+
+TEST(Reader, ScanFailureChangesNothing) {
+    Editor e;
+    ASSERT_EQ(e.Convert(Editor::Records({4, 4})), 8);
+    EXPECT_EQ(e.Convert(":02 01\r\n" + kEof), -1);
+    EXPECT_EQ(e.view.m_nRecCount, 2);
+    EXPECT_EQ(e.doc.m_pScratch[7], 7);
+}
+
+TEST(RecordTable, NeverShrinksAcrossLoads) {
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::UniformRecords(10, 16)), 1);
+    ASSERT_EQ(e.Load(Editor::Records({1, 2, 3})), 1);
+    EXPECT_EQ(e.doc.RecordTableSize(), 10);
+    EXPECT_EQ(e.view.m_nRecCount, 3);
+    EXPECT_EQ(e.doc.Header(2).count, 3);
+    EXPECT_EQ(e.doc.Header(3).count, 16); // an entry of the earlier file
+    EXPECT_THROW(e.doc.Header(10), CInvalidArgException);
+}
+
+TEST(HexPair, DecodesEitherCaseAndRefusesOthers) {
+    unsigned char b = 0x5A;
+    EXPECT_EQ(HexPairToByte("7f", &b), 1);
+    EXPECT_EQ(b, 0x7F);
+    EXPECT_EQ(HexPairToByte("Fa", &b), 1);
+    EXPECT_EQ(b, 0xFA);
+    for (const char* bad : {"G0", "0G", " 1", "1:", "\0"}) {
+        b = 0x5A;
+        EXPECT_EQ(HexPairToByte(bad, &b), 0) << bad;
+        EXPECT_EQ(b, 0x5A);
+    }
+}
+
+TEST(Document, StartsWithAnEmptyTableAndAnFFScratchBuffer) {
+    Editor e;
+    EXPECT_EQ(e.doc.RecordTableSize(), 0);
+    EXPECT_EQ(e.view.m_nRecCount, 0);
+    EXPECT_EQ(e.doc.m_nBufSize, 1048576u);
+    for (std::uint32_t i = 0; i < kScratchSize; ++i) ASSERT_EQ(e.doc.m_pScratch[i], 0xFF) << i;
+}
+
+TEST(LoadHexFile, AttachesTheImageToTheView) {
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::Records({16, 8, 16})), 1);
+    EXPECT_EQ(e.doc.m_nDataLen, 40);
+    EXPECT_EQ(e.view.m_pData, e.doc.m_pData);
+    EXPECT_EQ(e.view.m_nDataLen, 40u);
+    EXPECT_EQ(e.view.m_nTotalRows, 3u);
+    EXPECT_EQ(e.doc.m_pData[39], 39);
+}
+
+TEST(LoadHexFile, GrowsTheBufferForALargeFileAndKeepsIt) {
+    Editor e;
+    std::string text = Editor::Records({4}) + std::string(1048576, 'x');
+    ASSERT_EQ(e.Load(text), 1);
+    EXPECT_EQ(e.doc.m_nBufSize, text.size() + 2);
+    ASSERT_EQ(e.Load(Editor::Records({4})), 1);
+    EXPECT_EQ(e.doc.m_nBufSize, text.size() + 2);
+}
+
+TEST(LoadHexFile, MissingFileRaisesTheFileExceptionAndChangesNothing) {
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::Records({4})), 1);
+    EXPECT_THROW(e.doc.LoadHexFile("/nonexistent/x.hex"), CFileException);
+    EXPECT_EQ(e.view.m_nDataLen, 4u);
+    EXPECT_EQ(e.doc.m_pData[3], 3);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "view/tolvan_view.h"
+
+void CtolvanView::OnDraw(CDC*) {}
