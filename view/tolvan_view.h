@@ -11,6 +11,9 @@
 
 class CtolvanDoc;
 
+// The editing popup menu the view shows on a right click.
+inline constexpr UINT IDR_POPUP_EDIT = 119;
+
 class CtolvanView : public CView {
   public:
     CtolvanView();

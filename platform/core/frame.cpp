@@ -4,6 +4,8 @@
 #include "platform/core/document.h"
 #include "platform/core/view.h"
 
+#include <exception>
+
 CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::LoadFrame(UINT, UINT, CWnd*, CCreateContext* context) {
@@ -26,10 +28,19 @@ CDocument* CFrameWnd::GetActiveDocument() const {
 }
 
 bool CFrameWnd::RouteCommand(UINT id) {
-    if (m_pActiveView && m_pActiveView->OnCmdMsg(id)) return true;
-    if (CDocument* doc = GetActiveDocument(); doc && doc->OnCmdMsg(id)) return true;
-    if (OnCmdMsg(id)) return true;
-    if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id)) return true;
+    // Whatever a command lets escape is shown, never allowed to end the program.
+    try {
+        if (m_pActiveView && m_pActiveView->OnCmdMsg(id)) return true;
+        if (CDocument* doc = GetActiveDocument(); doc && doc->OnCmdMsg(id)) return true;
+        if (OnCmdMsg(id)) return true;
+        if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id)) return true;
+    } catch (const std::exception& e) {
+        if (CWinApp* app = AfxGetApp())
+            app->ReportException(e);
+        else
+            AfxMessageBox(e.what());
+        return true;
+    }
     return false;
 }
 
