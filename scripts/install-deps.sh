@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tolvan needs to build, run and test; installs only what is
+# missing, so it is safe to run again. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev libx11-dev libxkbcommon-x11-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # fuzzing (libFuzzer comes with clang's runtime)
+  clang libclang-rt-14-dev
+  # fonts: monospace grid and the Chinese interface texts
+  fonts-dejavu-core fonts-wqy-microhei
+  # tests: a real X server, input, screenshots, clipboard, PDF text, objcopy, desktop entry
+  xvfb xdotool x11-utils xauth imagemagick xclip poppler-utils binutils desktop-file-utils
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
