@@ -6,7 +6,9 @@
 
 #include "platform/core/view.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class CtolvanDoc;
@@ -94,7 +96,21 @@ class CtolvanView : public CView {
     void RepaintAll() { InvalidateRect(nullptr, FALSE); }
     // Moves the top row to newTop (below 0 becomes 0), carrying the top offset along.
     void MoveTopTo(int newTop);
+    // One row up or down, as the arrow keys, the wheel and the bar's line buttons move.
+    void StepUp();
+    void StepDown();
+    // Extends the drag from the anchor to the byte under the point.
+    void DragTo(CPoint point);
+    // Shows the editing popup at a screen point; the chosen command comes back to the view.
+    void ShowEditMenu(CPoint screen);
 };
+
+// Writes n bytes as 2n upper-case hexadecimal characters, high digit first, at out.
+void EncodeHexPairs(const unsigned char* bytes, std::size_t n, char* out);
+// Decodes the pairs of text into dest, one byte per pair, as many as fit in room bytes; an
+// odd last character is ignored and a pair that is not two hexadecimal digits leaves its
+// byte unchanged. Returns the number of positions covered: min(text.size() / 2, room).
+std::size_t DecodeHexPairs(std::string_view text, unsigned char* dest, std::size_t room);
 
 // The grid font, as requested: height h, fixed pitch, the modern family, no face name.
 class CFont;
