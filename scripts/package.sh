@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Debian package: a Release build in build-package/ (or $TOLVAN_PACKAGE_DIR),
+# then CPack, which leaves tolvan_<version>_<arch>.deb in that folder. Safe to run again.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TOLVAN_PACKAGE_DIR:-$repo/build-package}"
+
+bash "$repo/scripts/install-deps.sh"
+
+# Tests and benchmarks are not part of the package; leaving them out keeps the build short.
+cmake -S "$repo" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DTOLVAN_GUI=ON -DBUILD_TESTING=OFF -DTOLVAN_BENCH=OFF
+cmake --build "$build"
+
+rm -f "$build"/tolvan_*.deb
+(cd "$build" && cpack -G DEB)
+
+shopt -s nullglob
+debs=("$build"/tolvan_*.deb)
+if [ ${#debs[@]} -ne 1 ]; then
+  echo "package.sh: expected one tolvan_*.deb in $build, found ${#debs[@]}" >&2
+  exit 1
+fi
+deb="${debs[0]}"
+
+# A package without the editor would install cleanly and be useless: refuse it here.
+contents="$(dpkg-deb -c "$deb")"
+for f in ./usr/bin/tolvan ./usr/bin/tolvanhex; do
+  if ! grep -q " $f\$" <<<"$contents"; then
+    echo "package.sh: $deb does not contain $f" >&2
+    exit 1
+  fi
+done
+
+dpkg-deb -I "$deb"
+echo "$deb"
