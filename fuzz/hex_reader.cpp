@@ -1,0 +1,201 @@
+// libFuzzer target for the Intel HEX reader. Arbitrary bytes become a NUL-terminated text of
+// exactly that size (so that any read past the NUL is caught by AddressSanitizer) and go
+// through ConvertHexText twice: once whole, and once more with the first line dropped, so that
+// the second conversion meets a record table and a scratch buffer left by the first. The
+// document lives for the whole run, so each input also meets what earlier inputs left.
+//
+// Every conversion is compared with a plain, byte-at-a-time reader written straight from the
+// reader's rules below, which cares for clarity only: same result, same message (or none),
+// same record count in the view, same record table and the same 65536 bytes of scratch buffer.
+// After every success the image must fit the scratch buffer and its length must equal the sum
+// of the byte counts of the view's records.
+#include "doc/tolvan_doc.h"
+#include "platform/testing/testing_backend.h"
+#include "view/tolvan_view.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the document and the view hold that a conversion may change. The scratch buffer is a
+// fixed array kept for the whole run: allocating 64 KiB twice per conversion would slow the
+// fuzzer down more than the conversion itself.
+struct State {
+    std::vector<RecordHeader> table;
+    std::array<unsigned char, kScratchSize> scratch;
+    int recCount = 0;
+};
+
+struct Outcome {
+    int result = 0;
+    std::optional<std::string> message;
+    std::size_t filled = 0; // records whose headers were stored
+};
+
+// The reader's rules, one character and one byte at a time.
+int ReferenceHexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Converts text as the reader must, changing state as the conversion must change the
+// document's.
+Outcome ReferenceConvert(const char* text, State& state) {
+    Outcome o;
+    auto fail = [&o](const char* message) {
+        o.message = message;
+        o.result = -1;
+        return o;
+    };
+
+    const char* marker = std::strstr(text, ":00000001");
+    if (!marker) return fail("文件转换失败(未找到\":00000001\"记录)!");
+    const std::size_t end = static_cast<std::size_t>(marker - text);
+
+    std::vector<std::vector<unsigned char>> records;
+    for (std::size_t i = 0; i < end;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ':') {
+            records.emplace_back();
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            ++i;
+        } else {
+            const int hi = ReferenceHexValue(c);
+            const int lo = ReferenceHexValue(static_cast<unsigned char>(text[i + 1]));
+            if (hi < 0 || lo < 0) return fail("文件转换失败(错误的字符)!");
+            if (records.empty()) {
+                o.result = -1;
+                return o;
+            }
+            records.back().push_back(static_cast<unsigned char>(hi * 16 + lo));
+            i += 2;
+        }
+    }
+
+    std::memset(state.scratch.data(), 0xFF, 65535);
+    if (state.table.size() < records.size()) state.table.resize(records.size());
+    state.recCount = static_cast<int>(records.size());
+
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::vector<unsigned char>& r = records[i];
+        if (r.size() < 5) return fail("文件转换失败(错误的记录 code:1)!");
+        if (r[3] == 2 || r[3] == 4) return fail("文件转换失败(目前程序不支持大于64k文件)!");
+        if (r[3] != 0) return fail("文件转换失败(错误的记录 code:3)!");
+        const std::size_t c = r[0];
+        if (c > r.size() - 4) return fail("文件转换失败(错误的记录 code:2)!");
+        // The image must fit the scratch buffer: the program refuses a larger one with its
+        // too-large message.
+        if (k + c > 65536) return fail("文件转换失败(目前程序不支持大于64k文件)!");
+        state.table[i] = RecordHeader{r[0], r[1], r[2], r[3]};
+        o.filled = i + 1;
+        for (std::size_t j = 0; j < c; ++j)
+            state.scratch[k + j] = r[4 + j];
+        k += c;
+    }
+    o.result = static_cast<int>(k);
+    return o;
+}
+
+struct Editor {
+    Editor() {
+        view.AttachHost(&host);
+        view.SetDocument(&doc);
+    }
+    ~Editor() { view.SetDocument(nullptr); }
+
+    void Snapshot(State& s) const {
+        s.table.clear();
+        for (std::ptrdiff_t i = 0; i < doc.RecordTableSize(); ++i)
+            s.table.push_back(doc.Header(i));
+        std::memcpy(s.scratch.data(), doc.m_pScratch, kScratchSize);
+        s.recCount = view.m_nRecCount;
+    }
+
+    testing_backend::ScopedTestServices services;
+    testing_backend::TestWindowHost host;
+    CtolvanDoc doc;
+    CtolvanView view;
+};
+
+[[noreturn]] void Mismatch(const char* what) {
+    std::fprintf(stderr, "hex_reader: %s differs from the plain reader\n", what);
+    std::abort();
+}
+
+bool SameHeader(const RecordHeader& a, const RecordHeader& b) {
+    return a.count == b.count && a.addrHigh == b.addrHigh && a.addrLow == b.addrLow &&
+           a.type == b.type;
+}
+
+void ConvertAndCompare(Editor& e, const char* text) {
+    static State expected;
+    static State after;
+    e.Snapshot(expected);
+    const std::size_t tableBefore = expected.table.size();
+    const Outcome want = ReferenceConvert(text, expected);
+
+    e.services.messageBoxes.texts.clear();
+    const int result = ConvertHexText(&e.doc, text, e.doc.m_pScratch);
+    e.Snapshot(after);
+
+    if (result != want.result) Mismatch("the result");
+    const auto& texts = e.services.messageBoxes.texts;
+    if (texts.size() != (want.message ? 1u : 0u)) Mismatch("the number of messages");
+    if (want.message && texts[0] != *want.message) Mismatch("the message");
+    if (after.recCount != expected.recCount) Mismatch("the view's record count");
+    if (after.table.size() != expected.table.size()) Mismatch("the record table's size");
+    // Entries added by this conversion that no record has filled hold nothing in particular;
+    // every other entry is either a stored header or kept from before.
+    for (std::size_t i = 0; i < after.table.size(); ++i) {
+        if (i >= tableBefore && i >= want.filled) break;
+        if (!SameHeader(after.table[i], expected.table[i])) Mismatch("a record header");
+    }
+    if (after.scratch != expected.scratch) Mismatch("the scratch buffer");
+
+    if (result >= 0) {
+        if (result > 65536) Mismatch("the image length (beyond 64 KiB)");
+        long sum = 0;
+        for (int i = 0; i < e.view.m_nRecCount; ++i)
+            sum += e.doc.Header(i).count;
+        if (sum != result) Mismatch("the image length (not the sum of the byte counts)");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Exactly size + 1 bytes, so that reading past the NUL is an overflow.
+    std::unique_ptr<char[]> text(new char[size + 1]);
+    if (size) std::memcpy(text.get(), data, size);
+    text[size] = '\0';
+
+    if (size >= 2) {
+        unsigned char b = 0x5A;
+        const int hi = ReferenceHexValue(data[0]);
+        const int lo = ReferenceHexValue(data[1]);
+        const int r = HexPairToByte(text.get(), &b);
+        if (r != (hi >= 0 && lo >= 0 ? 1 : 0)) Mismatch("HexPairToByte's result");
+        if (b != (r ? hi * 16 + lo : 0x5A)) Mismatch("HexPairToByte's byte");
+    }
+
+    // One document for the whole run, as in the program, where every load reuses the
+    // buffers and the record table of the loads before it (and a fresh one per input would
+    // spend most of the time allocating them).
+    static Editor* e = new Editor;
+    ConvertAndCompare(*e, text.get());
+    if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(*e, line + 1);
+    return 0;
+}
