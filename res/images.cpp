@@ -1,0 +1,36 @@
+#include "res/images.h"
+
+#include "res/resource_ids.h"
+
+#ifndef TOLVAN_RES_DIR
+#define TOLVAN_RES_DIR "res"
+#endif
+
+std::span<const std::uint8_t> ResourceToolbarBitmap(UINT id) {
+    if (id == IDR_MAINFRAME) return ResourceFileBytes("toolbar128.bmp");
+    if (id == IDR_MAINFRAME_256) return ResourceFileBytes("toolbar129.bmp");
+    return {};
+}
+
+std::span<const std::uint8_t> ResourceIcon(UINT id) {
+    if (id == IDR_MAINFRAME) return ResourceFileBytes("tolvan.ico");
+    if (id == IDR_tolvanTYPE) return ResourceFileBytes("doc130.ico");
+    return {};
+}
+
+std::span<const std::uint8_t> ResourceAppIconPng(int size) {
+    switch (size) {
+    case 16:
+        return ResourceFileBytes("icons/tolvan-16.png");
+    case 32:
+        return ResourceFileBytes("icons/tolvan-32.png");
+    case 48:
+        return ResourceFileBytes("icons/tolvan-48.png");
+    default:
+        return {};
+    }
+}
+
+std::string ResourceSourceDir() {
+    return TOLVAN_RES_DIR;
+}
