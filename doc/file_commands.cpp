@@ -1,4 +1,59 @@
+// The two file commands. The document keeps no file name: Save asks for one every time, and
+// nothing marks the document modified, so closing never asks to save.
 #include "doc/tolvan_doc.h"
 
-void CtolvanDoc::OnFileOpen() {}
-void CtolvanDoc::OnFileSave() {}
+#include "platform/core/app.h"
+#include "platform/core/services.h"
+#include "view/tolvan_view.h"
+
+#include <string>
+
+namespace {
+
+// File and path must exist, keep the working directory, hide the read-only box, confirm
+// overwriting.
+constexpr UINT kOpenFlags = 6158;
+// File must exist, keep the working directory, confirm overwriting.
+constexpr UINT kSaveFlags = 4106;
+constexpr const char* kOpenFilter = "hex文件|*.hex||";
+constexpr const char* kSaveFilter = "hex文件(*.hex)|*.hex|All Files (*.*)|*.*||";
+
+} // namespace
+
+void CtolvanDoc::OnFileOpen() {
+    std::string path;
+    int result;
+    {
+        CFileDialog dialog(TRUE, "hex", "*.hex", kOpenFlags, kOpenFilter, nullptr, 0, TRUE);
+        result = dialog.DoModal();
+        path = dialog.GetPathName();
+    }
+    if (result == IDOK) {
+        // A file that cannot be opened raises out of here before anything has changed; the
+        // framework shows why.
+        if (LoadHexFile(path.c_str())) {
+            if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path);
+        } else if (CtolvanView* view = GetView()) {
+            // The buffer now holds the rejected file's text: the old image is gone.
+            view->ClearData();
+        }
+    } else if (result != IDCANCEL) {
+        AfxMessageBox("文件打开错误");
+    }
+}
+
+void CtolvanDoc::OnFileSave() {
+    std::string path;
+    int result;
+    {
+        CFileDialog dialog(FALSE, "hex", nullptr, kSaveFlags, kSaveFilter, nullptr, 0, TRUE);
+        result = dialog.DoModal();
+        path = dialog.GetPathName();
+    }
+    if (result == IDOK) {
+        // The user must know when the file on disk is not what the screen shows.
+        if (!WriteHexFile(path.c_str())) AfxMessageBox("文件保存失败");
+    } else if (result != IDCANCEL) {
+        AfxMessageBox("文件保存失败");
+    }
+}

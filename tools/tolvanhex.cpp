@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -43,7 +44,14 @@ class StderrMessageBoxes : public IMessageBoxes {
     }
 };
 
-enum Exit { kLoaded = 0, kRejected = 1, kEmpty = 2, kCannotOpen = 3, kCannotWrite = 4, kBadUsage = 64 };
+enum Exit {
+    kLoaded = 0,
+    kRejected = 1,
+    kEmpty = 2,
+    kCannotOpen = 3,
+    kCannotWrite = 4,
+    kBadUsage = 64
+};
 
 int Load(CtolvanDoc& doc, const char* path) {
     try {
@@ -51,6 +59,9 @@ int Load(CtolvanDoc& doc, const char* path) {
     } catch (const CFileException& e) {
         std::fprintf(stderr, "tolvanhex: cannot open %s: %s\n", e.FileName().c_str(),
                      std::strerror(e.OsError()));
+        return kCannotOpen;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", path, e.what());
         return kCannotOpen;
     }
     return doc.m_nDataLen == 0 ? kEmpty : kRejected;
@@ -62,8 +73,7 @@ void Dump(const CtolvanDoc& doc, const CtolvanView& view) {
     for (int i = 0; i < view.m_nRecCount; ++i) {
         const RecordHeader& h = doc.Header(i);
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow,
-                      h.type);
+        std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow, h.type);
         line = buf;
         for (int j = 0; j < h.count; ++j, ++offset) {
             std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", view.m_pData[offset]);
@@ -103,6 +113,8 @@ int main(int argc, char** argv) {
     } else if (command == "dump") {
         Dump(doc, view);
     } else {
+        // The writer leaves the reason of a failure in errno.
+        errno = 0;
         if (!doc.WriteHexFile(argv[3])) {
             const int err = errno;
             std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", argv[3],
