@@ -29,3 +29,4 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
 }
 
 void CView::SetPrinting(IPrinting* printing) { g_printing = printing; }
+IPrinting* CView::GetPrinting() { return g_printing; }

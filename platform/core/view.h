@@ -6,6 +6,7 @@
 #include "platform/core/wnd.h"
 
 class CDocument;
+class CView;
 
 struct CPrintInfo {
     UINT m_nCurPage = 1;
@@ -38,6 +39,13 @@ class IPrinting {
     virtual ~IPrinting() = default;
     // The print dialog (or, for a direct job, the current options); false when cancelled.
     virtual bool PreparePrinting(CPrintInfo& info) = 0;
+    // The framework's print command: one whole job of the view on the current printer (the
+    // print dialog comes from the view's OnPreparePrinting unless info.m_bDirect).
+    virtual void RunPrintJob(CView& /*view*/, CPrintInfo& /*info*/) {}
+    // The print preview of the view: the same hooks, drawn on preview pages.
+    virtual void ShowPreview(CView& /*view*/) {}
+    // The printer setup dialog; the options chosen there serve later jobs and previews.
+    virtual void ShowPrintSetup() {}
 };
 
 class CView : public CWnd {
@@ -59,6 +67,7 @@ class CView : public CWnd {
     BOOL DoPreparePrinting(CPrintInfo* info);
 
     static void SetPrinting(IPrinting* printing);
+    static IPrinting* GetPrinting();
 
   protected:
     CDocument* m_pDocument = nullptr;
