@@ -77,10 +77,9 @@ NEW = [
 
 OPEN = [
     "................",
-    ".........KKK....",
-    "........K...K.K.",
-    ".............KK.",
-    ".KKKK.......KKK.",
+    "................",
+    "................",
+    ".KKKK...........",
     "KYYYYK..........",
     "KYyyyKKKKKKK....",
     "KYyyyyyyyyyK....",
@@ -89,6 +88,7 @@ OPEN = [
     "KYKYYYYYYYYYYK..",
     "KKYYYYYYYYYYK...",
     "KKKKKKKKKKKK....",
+    "................",
     "................",
     "................",
 ]
@@ -398,27 +398,33 @@ def chip_icon(size):
     """A DIP chip labelled HEX: pins on both long sides, a notch and a pin-1 mark."""
     c = canvas(size)
     if size == 16:
-        bx0, by0, bx1, by1 = 4, 0, 11, 15
-        pin_rows = [(2, 2), (5, 5), (8, 8), (11, 11), (14, 14)]
+        bx0, by0, bx1, by1 = 3, 0, 12, 14
+        pin_rows = [(2 + 2 * k, 2 + 2 * k) for k in range(6)]
         pin_len = 3
     elif size == 32:
         bx0, by0, bx1, by1 = 8, 1, 23, 30
-        pin_rows = [(4 + 4 * k, 5 + 4 * k) for k in range(7)]
-        pin_len = 5
+        pin_rows = [(3 + 4 * k, 5 + 4 * k) for k in range(7)]
+        pin_len = 6
     else:
         bx0, by0, bx1, by1 = 12, 1, 35, 46
-        pin_rows = [(5 + 6 * k, 7 + 6 * k) for k in range(7)]
+        pin_rows = [(4 + 6 * k, 7 + 6 * k) for k in range(7)]
         pin_len = 8
-    # Pins: metal with a dark lower edge and a dark tip, left and right.
+    # Pins: metal outlined in black so that they stand out on any background; on the small
+    # icon they are single dark lines.
     for top, bottom in pin_rows:
         for side in (0, 1):
             xs = range(bx0 - pin_len, bx0) if side == 0 else range(bx1 + 1, bx1 + 1 + pin_len)
-            for y in range(top, bottom + 1):
-                for x in xs:
-                    c[y][x] = "g" if (y == bottom and bottom > top) else "S"
             tip = bx0 - pin_len if side == 0 else bx1 + pin_len
             for y in range(top, bottom + 1):
-                c[y][tip] = "d" if size > 16 else "S"
+                for x in xs:
+                    if size == 16:
+                        c[y][x] = "g"
+                    elif y == top or y == bottom or x == tip:
+                        c[y][x] = "K"
+                    elif y == top + 1 and bottom - top > 2:
+                        c[y][x] = "W"
+                    else:
+                        c[y][x] = "S"
     # Body: black with a dark grey bevel along the top and left.
     fill(c, bx0, by0, bx1, by1, "K")
     if size > 16:
@@ -447,8 +453,8 @@ def chip_icon(size):
         c[by0 + 5][bx0 + 6] = c[by0 + 7][bx0 + 4] = "S"
     # The label.
     if size == 16:
-        # Too small for letters: two rows of bright bytes.
-        for y in (6, 9):
+        # Too small for letters: rows of bright bytes.
+        for y in (5, 8, 11):
             for x in (bx0 + 2, bx0 + 3, bx0 + 5, bx0 + 6):
                 c[y][x] = "C"
     elif size == 32:
@@ -456,13 +462,15 @@ def chip_icon(size):
         x0 = bx0 + (bx1 - bx0 + 1 - width + 1) // 2
         text(c, x0, 13, "HEX", FONT_3x5, "Y", 1)
         for x in range(x0, x0 + width):
-            c[20][x] = "C"
+            if (x - x0) % 4 != 3:
+                c[20][x] = "C"
     else:
         width = 3 * 5 + 2 * 2
         x0 = bx0 + (bx1 - bx0 + 1 - width + 1) // 2
         text(c, x0, 19, "HEX", FONT_5x7, "Y", 2)
         for x in range(x0, x0 + width):
-            c[29][x] = "C"
+            if (x - x0) % 5 != 4:
+                c[29][x] = c[30][x] = "C"
     return ["".join(r) for r in c]
 
 
@@ -588,11 +596,18 @@ def with_alpha(rows):
     return [[(px[0], px[1], px[2], 255) if len(px) == 3 else px for px in r] for r in rows]
 
 
-def on_background(grid):
-    return [
-        [(192, 192, 192, 255) if ch == "." else VGA[ICON_INK[ch]] + (255,) for ch in r]
-        for r in grid
-    ]
+def on_background(grid, bg=(0, 128, 128)):
+    return [[bg + (255,) if ch == "." else VGA[ICON_INK[ch]] + (255,) for ch in r] for r in grid]
+
+
+def side_by_side(images, bg=(0, 128, 128), gap=4):
+    height = max(len(i) for i in images)
+    out = [[bg + (255,)] * gap for _ in range(height)]
+    for img in images:
+        for y in range(height):
+            row = img[y] if y < len(img) else [bg + (255,)] * len(img[0])
+            out[y] = out[y] + list(row) + [bg + (255,)] * gap
+    return out
 
 
 # --- the C++ byte tables ----------------------------------------------------------------------
@@ -688,12 +703,12 @@ def main():
             real = with_alpha(rgb)
             with open(os.path.join(args.preview, name + "-x1.png"), "wb") as f:
                 f.write(png_file(real))
-        for s, g in chips.items():
-            with open(os.path.join(args.preview, f"chip-{s}-x8.png"), "wb") as f:
-                f.write(png_file(enlarge(on_background(g), 8)))
-        for s, g in docs.items():
-            with open(os.path.join(args.preview, f"doc-{s}-x8.png"), "wb") as f:
-                f.write(png_file(enlarge(on_background(g), 8)))
+        for bg, tag in (((0, 128, 128), "teal"), ((240, 240, 240), "light")):
+            icons = [on_background(g, bg) for g in list(chips.values()) + list(docs.values())]
+            with open(os.path.join(args.preview, f"icons-{tag}-x6.png"), "wb") as f:
+                f.write(png_file(enlarge(side_by_side(icons, bg), 6)))
+            with open(os.path.join(args.preview, f"icons-{tag}-x1.png"), "wb") as f:
+                f.write(png_file(side_by_side(icons, bg)))
     return 0
 
 
