@@ -622,6 +622,8 @@ def cpp_table(files):
         "",
         "namespace {",
         "",
+        "// clang-format off",
+        "",
     ]
     names = []
     for i, (name, data) in enumerate(files):
@@ -634,6 +636,8 @@ def cpp_table(files):
             out.append("    " + " ".join(f"0x{b:02x}," for b in chunk))
         out.append("};")
         out.append("")
+    out.append("// clang-format on")
+    out.append("")
     out.append("} // namespace")
     out.append("")
     out.append("std::span<const std::uint8_t> ResourceFileBytes(std::string_view name) {")
