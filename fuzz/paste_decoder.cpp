@@ -1,0 +1,98 @@
+// libFuzzer target for paste and copy. The input chooses an image length (1 to 65536), a
+// selection start and a caret, and the rest of it is the clipboard text. The image lives in a
+// heap block of exactly its length, so any write past the image is caught by AddressSanitizer.
+//
+// Paste is compared with a plain decoder written from the rules: the pairs of the text land
+// from the selection start on, as many as fit before the image's end; an odd last character is
+// ignored; a pair that is not two hexadecimal digits keeps its byte. Then the selection is
+// copied and pasted back over itself, which must give the clipboard text of exactly that
+// selection and leave the image unchanged.
+#include "doc/tolvan_doc.h"
+#include "platform/testing/testing_backend.h"
+#include "view/tolvan_view.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ReferenceHexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void ReferencePaste(std::vector<unsigned char>& image, std::size_t start, const std::string& text) {
+    for (std::size_t i = 0; 2 * i + 1 < text.size() && start + i < image.size(); ++i) {
+        const int hi = ReferenceHexValue(static_cast<unsigned char>(text[2 * i]));
+        const int lo = ReferenceHexValue(static_cast<unsigned char>(text[2 * i + 1]));
+        if (hi >= 0 && lo >= 0) image[start + i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+}
+
+[[noreturn]] void Mismatch(const char* what) {
+    std::fprintf(stderr, "paste_decoder: %s\n", what);
+    std::abort();
+}
+
+struct Editor {
+    Editor() {
+        view.AttachHost(&host);
+        view.SetDocument(&doc);
+    }
+    ~Editor() { view.SetDocument(nullptr); }
+
+    testing_backend::ScopedTestServices services;
+    testing_backend::TestWindowHost host;
+    CtolvanDoc doc;
+    CtolvanView view;
+};
+
+std::size_t Word(const std::uint8_t* p) {
+    return static_cast<std::size_t>(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 6) return 0;
+    const std::size_t length = Word(data) + 1;
+    const std::size_t start = Word(data + 2) % length;
+    const std::size_t caret = start + Word(data + 4) % (length - start);
+    const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
+
+    static Editor e; // the document's buffers are large: make them once
+    std::unique_ptr<unsigned char[]> image(new unsigned char[length]);
+    for (std::size_t i = 0; i < length; ++i)
+        image[i] = static_cast<unsigned char>(i * 31 + 7);
+    std::vector<unsigned char> expected(image.get(), image.get() + length);
+
+    e.view.m_pData = image.get();
+    e.view.m_nDataLen = static_cast<std::uint32_t>(length);
+    e.view.m_nSelStart = static_cast<std::uint32_t>(start);
+    e.view.m_nCaret = static_cast<std::uint32_t>(caret);
+    e.services.clipboard.text = text;
+
+    e.view.OnEditPaste();
+    ReferencePaste(expected, start, text);
+    if (std::memcmp(image.get(), expected.data(), length) != 0) Mismatch("paste differs");
+    if (e.view.m_nSelStart != start || e.view.m_nCaret != caret) Mismatch("paste moved the caret");
+
+    e.view.OnEditCopy();
+    if (!e.services.clipboard.text) Mismatch("copy placed no text");
+    const std::string copied = *e.services.clipboard.text;
+    if (copied.size() != 2 * (caret - start + 1)) Mismatch("copy has the wrong length");
+    e.view.OnEditPaste();
+    if (std::memcmp(image.get(), expected.data(), length) != 0) Mismatch("copy and paste back");
+
+    e.view.m_pData = nullptr;
+    e.view.m_nDataLen = 0;
+    return 0;
+}
