@@ -1,0 +1,62 @@
+// The application backend on QApplication: the message loop, the settings store and the
+// installation of the Qt services for the framework.
+#pragma once
+
+#include "platform/core/app.h"
+#include "platform/qt/qt_services.h"
+
+#include <QSettings>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+class QTranslator;
+
+// Settings in an INI file in the user's configuration folder, one per company and
+// application; "section/entry" keys become groups and keys.
+class QtSettingsStore : public ISettingsStore {
+  public:
+    QtSettingsStore(const std::string& company, const std::string& app);
+    std::optional<std::string> GetString(const std::string& key) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void Remove(const std::string& key) override;
+    bool IsWritable() override;
+    void Sync() override;
+    QString FileName() const { return m_settings.fileName(); }
+
+  private:
+    QSettings m_settings;
+};
+
+class QtApplicationBackend : public IApplicationBackend {
+  public:
+    // Makes the QApplication, or uses the one that exists; installs the services and makes
+    // itself the framework's backend.
+    QtApplicationBackend(int& argc, char** argv);
+    ~QtApplicationBackend() override;
+    QtApplicationBackend(const QtApplicationBackend&) = delete;
+    QtApplicationBackend& operator=(const QtApplicationBackend&) = delete;
+
+    bool OleInit() override { return m_oleWorks; }
+    // There is no OLE here to fail; this lets the failure path be exercised.
+    void SetOleWorks(bool works) { m_oleWorks = works; }
+    int RunMessageLoop() override;
+    void Quit() override;
+    ISettingsStore* OpenSettings(const std::string& company, const std::string& app) override;
+
+    // The program's own arguments, with Qt's options taken out.
+    std::vector<std::string> Arguments() const;
+
+  private:
+    std::unique_ptr<QApplication> m_ownApp;
+    std::unique_ptr<QTranslator> m_translator;
+    std::vector<std::unique_ptr<QtSettingsStore>> m_settings; // every store handed out lives on
+    QtMessageBoxes m_messageBoxes;
+    QtFileDialogs m_fileDialogs;
+    QtClipboard m_clipboard;
+    QtPopupMenus m_popupMenus;
+    Services m_saved;
+    bool m_oleWorks = true;
+};

@@ -1,0 +1,324 @@
+#include "platform/qt/qt_dc.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace {
+
+inline constexpr int kFirstGlyph = 32;
+inline constexpr int kGlyphCount = 95; // the printable ASCII characters
+// Past this many font and colour pairs text is drawn through the painter instead.
+inline constexpr std::size_t kMaxAtlases = 512;
+
+struct GlyphAtlas {
+    QImage image; // the glyphs side by side, each advance wide and one cell high
+    int advance = 0;
+    int cellHeight = 0;
+};
+
+using AtlasKey = std::tuple<const QtResolvedFont*, QRgb, QRgb>;
+std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>* g_atlases = nullptr;
+
+void ReleaseAtlases() {
+    delete g_atlases;
+    g_atlases = nullptr;
+}
+
+QRgb ToRgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+const GlyphAtlas* AtlasFor(const QtResolvedFont& font, COLORREF fg, COLORREF bg) {
+    if (!font.fixedAdvance || font.cellHeight <= 0) return nullptr;
+    if (!g_atlases) {
+        g_atlases = new std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>;
+        qAddPostRoutine(ReleaseAtlases);
+    }
+    const AtlasKey key{&font, ToRgb(fg), ToRgb(bg)};
+    if (auto it = g_atlases->find(key); it != g_atlases->end()) return it->second.get();
+    if (g_atlases->size() >= kMaxAtlases) return nullptr;
+
+    auto atlas = std::make_unique<GlyphAtlas>();
+    atlas->advance = font.advance;
+    atlas->cellHeight = font.cellHeight;
+    atlas->image = QImage(font.advance * kGlyphCount, font.cellHeight, QImage::Format_RGB32);
+    atlas->image.fill(ToRgb(bg));
+    QPainter p(&atlas->image);
+    p.setFont(font.font);
+    p.setPen(QtColor(fg));
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const int x = i * font.advance;
+        p.setClipRect(x, 0, font.advance, font.cellHeight);
+        p.drawText(x, font.ascent, QString(QChar(static_cast<ushort>(kFirstGlyph + i))));
+    }
+    p.end();
+    const GlyphAtlas* result = atlas.get();
+    g_atlases->emplace(key, std::move(atlas));
+    return result;
+}
+
+bool IsPrintableAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= kFirstGlyph && u < kFirstGlyph + kGlyphCount;
+    });
+}
+
+bool Is32Bit(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The part of [start, start + length) inside [0, limit).
+bool Clip(int& start, int& length, int& sourceStart, int limit) {
+    if (start < 0) {
+        length += start;
+        sourceStart -= start;
+        start = 0;
+    }
+    if (start + length > limit) length = limit - start;
+    return length > 0;
+}
+
+} // namespace
+
+QColor QtColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// ---- shared state ---------------------------------------------------------------------------
+
+QtDCBase::QtDCBase() : m_font(&QtResolveFont(nullptr)) {}
+
+const CFont* QtDCBase::SelectObject(const CFont* font) {
+    const CFont* old = m_selected;
+    m_selected = font;
+    m_font = &QtResolveFont(font && font->IsCreated() ? &font->LogFont() : nullptr);
+    StateChanged();
+    return old;
+}
+
+COLORREF QtDCBase::SetTextColor(COLORREF color) {
+    const COLORREF old = m_fg;
+    if (color != m_fg) {
+        m_fg = color;
+        StateChanged();
+    }
+    return old;
+}
+
+COLORREF QtDCBase::SetBkColor(COLORREF color) {
+    const COLORREF old = m_bg;
+    if (color != m_bg) {
+        m_bg = color;
+        StateChanged();
+    }
+    return old;
+}
+
+CSize QtDCBase::MeasureText(QPaintDevice* device, std::string_view text) const {
+    const int n = static_cast<int>(text.size());
+    if (m_font->fixedAdvance && IsPrintableAscii(text))
+        return {n * m_font->advance, m_font->cellHeight};
+    const QFontMetrics m = device ? QFontMetrics(m_font->font, device) : QFontMetrics(m_font->font);
+    return {m.horizontalAdvance(QString::fromUtf8(text.data(), n)), m_font->cellHeight};
+}
+
+BOOL QtDCBase::PaintText(QPainter& painter, QPaintDevice* device, int x, int y,
+                         std::string_view text) {
+    const CSize extent = MeasureText(device, text);
+    painter.fillRect(QRect(x, y, extent.cx, extent.cy), QtColor(m_bg));
+    painter.setFont(m_font->font);
+    painter.setPen(QtColor(m_fg));
+    painter.drawText(x, y + m_font->ascent,
+                     QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    return TRUE;
+}
+
+// ---- off-screen surface ---------------------------------------------------------------------
+
+QtImageDC::QtImageDC(QImage* image, int dpiX, int dpiY)
+    : m_image(image), m_dpiX(dpiX), m_dpiY(dpiY) {}
+
+QtImageDC::QtImageDC(int width, int height)
+    : m_owned(
+          std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
+      m_image(m_owned.get()), m_dpiX(96), m_dpiY(96) {}
+
+QtImageDC::~QtImageDC() {
+    if (m_painter) m_painter->end();
+}
+
+QPainter& QtImageDC::Painter() {
+    if (!m_painter) m_painter = std::make_unique<QPainter>(m_image);
+    return *m_painter;
+}
+
+CSize QtImageDC::GetTextExtent(std::string_view text) {
+    return MeasureText(m_image, text);
+}
+
+BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
+    if (text.empty()) return TRUE;
+    if (!m_atlas) m_atlas = AtlasFor(*m_font, m_fg, m_bg);
+    const auto* atlas = static_cast<const GlyphAtlas*>(m_atlas);
+    if (!atlas || !Is32Bit(*m_image) || !IsPrintableAscii(text))
+        return PaintText(Painter(), m_image, x, y, text);
+
+    int rowStart = y, rows = atlas->cellHeight, atlasRow = 0;
+    if (!Clip(rowStart, rows, atlasRow, m_image->height())) return TRUE;
+    const int width = m_image->width();
+    const qsizetype stride = m_image->bytesPerLine();
+    const qsizetype atlasStride = atlas->image.bytesPerLine();
+    uchar* bits = m_image->bits();
+    const uchar* glyphs = atlas->image.constBits();
+    const int advance = atlas->advance;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int cellX = x + static_cast<int>(i) * advance;
+        if (cellX >= width) break;
+        int cellWidth = advance, glyphX = 0;
+        if (!Clip(cellX, cellWidth, glyphX, width)) continue;
+        const int glyph = static_cast<unsigned char>(text[i]) - kFirstGlyph;
+        const uchar* src = glyphs + atlasRow * atlasStride + (glyph * advance + glyphX) * 4;
+        uchar* dst = bits + rowStart * stride + cellX * 4;
+        const std::size_t bytes = static_cast<std::size_t>(cellWidth) * 4;
+        for (int r = 0; r < rows; ++r, src += atlasStride, dst += stride)
+            std::memcpy(dst, src, bytes);
+    }
+    return TRUE;
+}
+
+void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    m_bg = color; // as the drawing services do: the fill colour becomes the background
+    StateChanged();
+    int left = rect.left, width = rect.Width(), unused = 0;
+    int top = rect.top, height = rect.Height();
+    if (!Is32Bit(*m_image)) {
+        Painter().fillRect(QRect(left, top, width, height), QtColor(color));
+        return;
+    }
+    if (!Clip(left, width, unused, m_image->width()) ||
+        !Clip(top, height, unused, m_image->height()))
+        return;
+    const QRgb value = ToRgb(color);
+    for (int r = 0; r < height; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(top + r)) + left;
+        std::fill_n(line, width, value);
+    }
+}
+
+int QtImageDC::GetDeviceCaps(int index) const {
+    switch (index) {
+    case LOGPIXELSX:
+        return m_dpiX;
+    case LOGPIXELSY:
+        return m_dpiY;
+    case HORZRES:
+        return m_image->width();
+    case VERTRES:
+        return m_image->height();
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<CDC> QtImageDC::CreateCompatibleSurface(int width, int height) {
+    return std::make_unique<QtImageDC>(width, height);
+}
+
+BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {
+    auto* src = dynamic_cast<QtImageDC*>(&source);
+    if (!src) return FALSE;
+    const QImage& from = src->Image();
+    if (!Is32Bit(*m_image) || !Is32Bit(from)) {
+        Painter().drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
+        return TRUE;
+    }
+    // Clip against both images, moving the other side's origin along.
+    if (!Clip(x, width, sx, m_image->width()) || !Clip(y, height, sy, m_image->height()))
+        return TRUE;
+    if (!Clip(sx, width, x, from.width()) || !Clip(sy, height, y, from.height())) return TRUE;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(m_image->scanLine(y + r) + x * 4, from.constScanLine(sy + r) + sx * 4,
+                    static_cast<std::size_t>(width) * 4);
+    return TRUE;
+}
+
+// ---- painter --------------------------------------------------------------------------------
+
+QtPainterDC::QtPainterDC(QPainter* painter, QImage* surfaceCache)
+    : m_painter(painter), m_surfaceCache(surfaceCache) {}
+
+CSize QtPainterDC::GetTextExtent(std::string_view text) {
+    return MeasureText(m_painter->device(), text);
+}
+
+BOOL QtPainterDC::TextOut(int x, int y, std::string_view text) {
+    return PaintText(*m_painter, m_painter->device(), x, y, text);
+}
+
+void QtPainterDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    m_bg = color;
+    StateChanged();
+    m_painter->fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), QtColor(color));
+}
+
+int QtPainterDC::GetDeviceCaps(int index) const {
+    QPaintDevice* device = m_painter->device();
+    if (!device) return 0;
+    switch (index) {
+    case LOGPIXELSX:
+        return device->logicalDpiX();
+    case LOGPIXELSY:
+        return device->logicalDpiY();
+    case HORZRES:
+    case VERTRES: {
+        // A window's context reports the screen it is on.
+        QSize size(device->width(), device->height());
+        if (device->devType() == QInternal::Widget) {
+            const QScreen* screen = static_cast<QWidget*>(device)->screen();
+            if (screen) size = screen->geometry().size();
+        }
+        return index == HORZRES ? size.width() : size.height();
+    }
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height) {
+    QPaintDevice* device = m_painter->device();
+    const int dpiX = device ? device->logicalDpiX() : 96;
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    if (!m_surfaceCache) {
+        auto surface = std::make_unique<QtImageDC>(width, height);
+        return surface;
+    }
+    const QSize size(std::max(width, 1), std::max(height, 1));
+    if (m_surfaceCache->size() != size || m_surfaceCache->format() != QImage::Format_RGB32)
+        *m_surfaceCache = QImage(size, QImage::Format_RGB32);
+    return std::make_unique<QtImageDC>(m_surfaceCache, dpiX, dpiY);
+}
+
+BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {
+    auto* src = dynamic_cast<QtImageDC*>(&source);
+    if (!src) return FALSE;
+    m_painter->drawImage(QPoint(x, y), src->Image(), QRect(sx, sy, width, height));
+    return TRUE;
+}
