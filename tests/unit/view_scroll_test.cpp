@@ -332,6 +332,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CaretCase{"RightOnHighOfLastByte", 31, 1, VK_RIGHT, 31, 0}),
     [](const ::testing::TestParamInfo<CaretCase>& info) { return std::string(info.param.name); });
 
+TEST(Scroll, WithoutAnImageTheRightArrowOnlyTogglesTheDigit) {
+    Editor e;
+    for (int i = 0; i < 5; ++i)
+        Press(e.view, VK_RIGHT);
+    EXPECT_EQ(e.view.m_nCaret, 0u);
+    EXPECT_EQ(e.view.m_bHighNibble, 0);
+    EXPECT_EQ(e.view.m_nSelStart, 0u);
+}
+
 TEST(Scroll, TheCaretMayLeaveTheVisibleRowsWithoutScrolling) {
     GridEditor e(100, 2);
     e.view.m_nCaret = 31;
