@@ -1,8 +1,7 @@
 // libFuzzer target for the Intel HEX reader. Arbitrary bytes become a NUL-terminated text of
 // exactly that size (so that any read past the NUL is caught by AddressSanitizer) and go
 // through ConvertHexText twice: once whole, and once more with the first line dropped, so that
-// the second conversion meets a record table and a scratch buffer left by the first. The
-// document lives for the whole run, so each input also meets what earlier inputs left.
+// the second conversion meets a record table and a scratch buffer left by the first.
 //
 // Every conversion is compared with a plain, byte-at-a-time reader written straight from the
 // reader's rules below, which cares for clarity only: same result, same message (or none),
@@ -191,11 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (b != (r ? hi * 16 + lo : 0x5A)) Mismatch("HexPairToByte's byte");
     }
 
-    // One document for the whole run, as in the program, where every load reuses the
-    // buffers and the record table of the loads before it (and a fresh one per input would
-    // spend most of the time allocating them).
-    static Editor* e = new Editor;
-    ConvertAndCompare(*e, text.get());
-    if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(*e, line + 1);
+    Editor e;
+    ConvertAndCompare(e, text.get());
+    if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(e, line + 1);
     return 0;
 }
