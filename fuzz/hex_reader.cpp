@@ -115,6 +115,12 @@ struct Editor {
     }
     ~Editor() { view.SetDocument(nullptr); }
 
+    void Reset() {
+        doc.m_aRecHeaders.RemoveAll();
+        std::memset(doc.m_pScratch, 0xFF, kScratchSize);
+        view.m_nRecCount = 0;
+    }
+
     void Snapshot(State& s) const {
         s.table.clear();
         for (std::ptrdiff_t i = 0; i < doc.RecordTableSize(); ++i)
@@ -190,8 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (b != (r ? hi * 16 + lo : 0x5A)) Mismatch("HexPairToByte's byte");
     }
 
-    Editor e;
-    ConvertAndCompare(e, text.get());
-    if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(e, line + 1);
+    // One document for the whole run, brought back to the state of a fresh one for every
+    // input: building a document per input (its 1 MiB file buffer, its scratch buffer) costs
+    // far more than the two conversions under AddressSanitizer. Only the reader's own working
+    // lists keep their size from earlier inputs, which no result depends on.
+    static Editor* e = new Editor;
+    e->Reset();
+    ConvertAndCompare(*e, text.get());
+    if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(*e, line + 1);
     return 0;
 }
