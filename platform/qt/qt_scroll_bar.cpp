@@ -200,6 +200,13 @@ void QtScrollBar::wheelEvent(QWheelEvent* event) {
         event->ignore();
 }
 
+QRect QtScrollBar::PartRect(int subControl) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                   static_cast<QStyle::SubControl>(subControl), this);
+}
+
 int QtScrollBar::ValueAt(QPoint point) const {
     QStyleOptionSlider opt;
     initStyleOption(&opt);

@@ -28,6 +28,8 @@ class QtScrollBar : public QScrollBar {
     // The position the window set last (what the bar shows when the thumb is not held).
     int ProgramPosition() const { return m_pos; }
     int LargestPosition() const;
+    // Where a part of the bar (a QStyle::SubControl) is drawn, in the bar's coordinates.
+    QRect PartRect(int subControl) const;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
