@@ -226,7 +226,10 @@ BmpError ReadBmp(std::span<const std::uint8_t> data, BmpImage& out, const BmpLim
                          (std::uint32_t{line[at + 1]} << 8) | line[at];
             } else {
                 const std::uint32_t v = U32(line, x * 4);
-                const std::uint32_t a = maskedAlpha ? alpha.Get(v) : (v >> 24);
+                // Bit fields without an alpha mask leave the spare byte meaningless.
+                const std::uint32_t a = maskedAlpha                   ? alpha.Get(v)
+                                        : compression == kBiBitfields ? 0xFFu
+                                                                      : (v >> 24);
                 if (a != 0) anyAlpha = true;
                 dst[x] = (a << 24) | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
             }

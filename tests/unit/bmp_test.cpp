@@ -150,6 +150,12 @@ TEST(BmpReader, ReadsThirtyTwoBitBitFieldMasks) {
     ASSERT_EQ(ReadBmp(file, img), BmpError::None);
     EXPECT_EQ(img.pixels[0], 0xFF112233u);
 
+    // Without an alpha mask the spare byte says nothing: the pixel is opaque.
+    Bytes spare = file;
+    spare[spare.size() - 1] = 0x44;
+    ASSERT_EQ(ReadBmp(spare, img), BmpError::None);
+    EXPECT_EQ(img.pixels[0], 0xFF112233u);
+
     // Masks that overlap, or that are not one run of bits, are refused.
     Bytes overlapping = file;
     Put32(overlapping, 54 + 4, 0x000000FF);
@@ -157,6 +163,23 @@ TEST(BmpReader, ReadsThirtyTwoBitBitFieldMasks) {
     Bytes gappy = file;
     Put32(gappy, 54, 0x00000005);
     EXPECT_EQ(ReadBmp(gappy, img), BmpError::BadHeader);
+}
+
+TEST(BmpReader, ReadsTheAlphaMaskOfAVersionFiveHeader) {
+    // The 124-byte header holds the red, green, blue and alpha masks at its bytes 40 to 55.
+    Bytes file = MakeBmp(1, 1, 32, {}, {0x33, 0x22, 0x11, 0x40});
+    file.insert(file.begin() + 54, 124 - 40, 0);
+    Put32(file, kHeaderSize, 124);
+    Put32(file, kCompression, 3);
+    Put32(file, 54, 0x00FF0000);
+    Put32(file, 58, 0x0000FF00);
+    Put32(file, 62, 0x000000FF);
+    Put32(file, 66, 0xFF000000);
+    Put32(file, kPixelOffset, 14 + 124);
+    Put32(file, kFileSize, static_cast<std::uint32_t>(file.size()));
+    BmpImage img;
+    ASSERT_EQ(ReadBmp(file, img), BmpError::None);
+    EXPECT_EQ(img.pixels[0], 0x40112233u);
 }
 
 // ---- refusing what is not -------------------------------------------------------------------
