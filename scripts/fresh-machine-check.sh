@@ -150,7 +150,7 @@ cp "$deb" "$root/"
 pkg="/$(basename "$deb")"
 
 sample=""
-for s in "$repo/samples/sample64k.hex" "$repo"/samples/*.hex; do
+for s in "$repo/samples/sample64k.hex" "$repo/samples/image64k.hex" "$repo"/samples/*.hex; do
   if [ -f "$s" ]; then sample="$s"; break; fi
 done
 if [ -n "$sample" ]; then
@@ -188,7 +188,17 @@ in_root apt-get "${apt_opts[@]}" -q install -y --no-install-recommends "$pkg"
 
 check "tolvanhex info /sample.hex" in_root tolvanhex info /sample.hex
 check "tolvan --version (QT_QPA_PLATFORM=offscreen)" \
-  in_root timeout 30 env QT_QPA_PLATFORM=offscreen tolvan --version
+  in_root timeout 10 env QT_QPA_PLATFORM=offscreen tolvan --version
+check "every library the two programs link is installed" \
+  in_root sh -c '! ldd /usr/bin/tolvan /usr/bin/tolvanhex | grep "not found"'
+# A window that is still up after a few seconds has loaded its platform plugin, fonts and
+# the sample; one that cannot start exits long before.
+started_and_stayed() {
+  local status=0
+  in_root timeout 5 env QT_QPA_PLATFORM=offscreen tolvan /sample.hex || status=$?
+  [ "$status" -eq 124 ]
+}
+check "tolvan /sample.hex starts and keeps running (offscreen, 5 s)" started_and_stayed
 check "the xcb platform plugin is installed" \
   in_root sh -c 'ls /usr/lib/*/qt6/plugins/platforms/libqxcb.so'
 check "the grid and interface fonts are installed" \
