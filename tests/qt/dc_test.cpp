@@ -1,0 +1,194 @@
+// Drawing on Qt: the grid font's face and cell, opaque text in the colours asked for, fills,
+// block copies, and the system colours.
+#include "platform/qt/qt_dc.h"
+#include "platform/qt/qt_font.h"
+#include "platform/qt/qt_services.h"
+#include "view/tolvan_view.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+CFont GridFont(int height) {
+    CFont font;
+    CreateGridFont(font, height);
+    return font;
+}
+
+QImage Image(int w, int h, QRgb fill) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+constexpr QRgb kMagenta = 0xFFFF00FF;
+
+TEST(QtFont, TheGridFontIsTheSystemsMonospaceFaceWithEqualAdvances) {
+    const CFont font = GridFont(16);
+    const QtResolvedFont& r = QtResolveFont(&font.LogFont());
+    const QFontInfo info(r.font);
+    EXPECT_EQ(info.family(), QStringLiteral("DejaVu Sans Mono"));
+    const QFontMetricsF m(r.font);
+    const qreal advance = m.horizontalAdvance(QLatin1Char('0'));
+    for (const char c : std::string("0123456789ABCDEF: il.WM"))
+        EXPECT_EQ(m.horizontalAdvance(QLatin1Char(c)), advance) << c;
+    EXPECT_EQ(advance, static_cast<qreal>(static_cast<int>(advance))) << "whole pixels";
+    EXPECT_TRUE(r.fixedAdvance);
+}
+
+TEST(QtFont, APositiveHeightIsTheCellAndANegativeOneTheCharacters) {
+    const CFont cell = GridFont(16);
+    const QtResolvedFont& c = QtResolveFont(&cell.LogFont());
+    EXPECT_EQ(c.cellHeight, 16);
+    EXPECT_GT(c.ascent, 8);
+    EXPECT_LT(c.ascent, 16);
+    EXPECT_LE(QFontMetrics(c.font).height(), 16);
+
+    LOGFONT lf = cell.LogFont();
+    lf.lfHeight = -16;
+    const QtResolvedFont& em = QtResolveFont(&lf);
+    EXPECT_EQ(em.font.pixelSize(), 16);
+    EXPECT_GT(em.cellHeight, 16);
+}
+
+TEST(QtDC, TextExtentIsTheCellTimesTheLength) {
+    const CFont font = GridFont(16);
+    QtImageDC dc(64, 64);
+    dc.SelectObject(&font);
+    const int advance = QtResolveFont(&font.LogFont()).advance;
+    EXPECT_EQ(dc.GetTextExtent("A"), (CSize{advance, 16}));
+    EXPECT_EQ(dc.GetTextExtent("10000000:"), (CSize{9 * advance, 16}));
+}
+
+// Renders text through a DC of each kind, on a magenta image.
+QImage RenderText(bool offscreen, int x, int y, const std::string& text, COLORREF fg, COLORREF bg) {
+    const CFont font = GridFont(16);
+    QImage image = Image(64, 40, kMagenta);
+    auto draw = [&](CDC& dc) {
+        dc.SelectObject(&font);
+        dc.SetTextColor(fg);
+        dc.SetBkColor(bg);
+        dc.TextOut(x, y, text);
+    };
+    if (offscreen) {
+        QtImageDC dc(&image);
+        draw(dc);
+    } else {
+        QPainter painter(&image);
+        QtPainterDC dc(&painter);
+        draw(dc);
+    }
+    return image;
+}
+
+TEST(QtDC, TextIsOpaqueInTheGivenColoursOnEitherKindOfContext) {
+    const COLORREF fg = RGB(255, 255, 255);
+    const COLORREF bg = RGB(255, 0, 0);
+    const int advance = QtResolveFont(&GridFont(16).LogFont()).advance;
+    for (bool offscreen : {true, false}) {
+        const QImage image = RenderText(offscreen, 5, 7, "8", fg, bg);
+        const QRect cell(5, 7, advance, 16);
+        int textPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (!cell.contains(x, y)) {
+                    ASSERT_EQ(p, kMagenta) << "outside the cell at " << x << "," << y;
+                    continue;
+                }
+                // Inside: the background red, the text white, or the blend of the two.
+                EXPECT_EQ(qRed(p), 255);
+                EXPECT_EQ(qGreen(p), qBlue(p));
+                if (qGreen(p) >= 192) ++textPixels;
+            }
+        EXPECT_EQ(image.pixel(cell.topLeft()), 0xFFFF0000u);
+        EXPECT_EQ(image.pixel(cell.bottomRight()), 0xFFFF0000u);
+        EXPECT_GT(textPixels, 10) << (offscreen ? "offscreen" : "painter");
+    }
+}
+
+TEST(QtDC, TheGlyphAtlasDrawsWhatThePainterDraws) {
+    // Each character's cell is copied on its own, so the faint edge of a glyph that reaches
+    // into its neighbour's cell is cut off: that is the only difference allowed.
+    const COLORREF fg = GetSysColor(COLOR_WINDOWTEXT);
+    const int advance = QtResolveFont(&GridFont(16).LogFont()).advance;
+    for (const std::string text : {"10000000:", "0F", "A5", "7E"}) {
+        const QImage atlas = RenderText(true, 3, 4, text, fg, RGB(255, 255, 255));
+        const QImage painter = RenderText(false, 3, 4, text, fg, RGB(255, 255, 255));
+        for (int y = 0; y < atlas.height(); ++y)
+            for (int x = 0; x < atlas.width(); ++x) {
+                const QRgb a = atlas.pixel(x, y), p = painter.pixel(x, y);
+                if (a == p) continue;
+                const int column = (x - 3) % advance;
+                EXPECT_TRUE(column == 0 || column == advance - 1) << text << " at " << x;
+                EXPECT_LT(std::abs(qGreen(a) - qGreen(p)), 48) << text << " at " << x;
+            }
+    }
+}
+
+TEST(QtDC, TextPartlyOutsideTheSurfaceDrawsItsVisiblePart) {
+    const int advance = QtResolveFont(&GridFont(16).LogFont()).advance;
+    const COLORREF fg = RGB(0, 0, 0), bg = RGB(255, 255, 255);
+    const QImage whole = RenderText(true, 0, 0, "B", fg, bg);
+    const QImage shifted = RenderText(true, -advance, -3, "AB", fg, bg);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < advance; ++x)
+            ASSERT_EQ(shifted.pixel(x, y), whole.pixel(x, y + 3)) << x << "," << y;
+    const QImage beyond = RenderText(true, 60, 30, "FFFF", fg, bg);
+    EXPECT_EQ(beyond.pixel(59, 29), kMagenta);
+    EXPECT_EQ(beyond.pixel(63, 39), 0xFFFFFFFFu);
+}
+
+TEST(QtDC, FillsAreClippedToTheSurface) {
+    QImage image = Image(20, 10, kMagenta);
+    QtImageDC dc(&image);
+    dc.FillSolidRect(CRect{-5, -5, 10, 4}, RGB(0, 128, 0));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 128, 0));
+    EXPECT_EQ(image.pixel(9, 3), qRgb(0, 128, 0));
+    EXPECT_EQ(image.pixel(10, 3), kMagenta);
+    EXPECT_EQ(image.pixel(9, 4), kMagenta);
+}
+
+TEST(QtDC, ASurfaceReachesTheWindowInOneBlockAndIsReusedWhileItsSizeStays) {
+    QImage target = Image(50, 30, kMagenta);
+    QImage cache;
+    QPainter painter(&target);
+    QtPainterDC window(&painter, &cache);
+    {
+        auto surface = window.CreateCompatibleSurface(40, 20);
+        surface->FillSolidRect(CRect{0, 0, 40, 20}, RGB(10, 20, 30));
+        window.BitBlt(5, 6, 40, 20, *surface, 0, 0, SRCCOPY);
+    }
+    const uchar* bits = cache.constBits();
+    {
+        auto again = window.CreateCompatibleSurface(40, 20);
+        EXPECT_EQ(static_cast<QtImageDC&>(*again).Image().constBits(), bits);
+    }
+    painter.end();
+    EXPECT_EQ(target.pixel(5, 6), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(44, 25), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(4, 6), kMagenta);
+    EXPECT_EQ(target.pixel(45, 25), kMagenta);
+}
+
+TEST(QtDC, SystemColoursComeFromTheApplicationPalette) {
+    const QPalette palette = QGuiApplication::palette();
+    const std::pair<int, QPalette::ColorRole> roles[] = {
+        {COLOR_WINDOWTEXT, QPalette::Text},
+        {COLOR_HIGHLIGHT, QPalette::Highlight},
+        {COLOR_HIGHLIGHTTEXT, QPalette::HighlightedText}};
+    for (const auto& [index, role] : roles) {
+        const QColor c = palette.color(QPalette::Active, role);
+        EXPECT_EQ(QtSysColor(index), RGB(c.red(), c.green(), c.blue())) << index;
+    }
+}
+
+} // namespace
