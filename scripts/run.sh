@@ -6,5 +6,5 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" --target tolvan
-file="${1:-$here/samples/sample64k.hex}"
+file="${1:-$here/samples/image64k.hex}"
 exec "$here/build/app/tolvan" "$file"
