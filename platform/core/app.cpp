@@ -289,8 +289,10 @@ void CWinApp::OnOpenRecentFile(UINT id) {
     const int index = static_cast<int>(id - m_pRecentFileList->FirstCommand());
     if (index < 0 || index >= m_pRecentFileList->GetCount()) return;
     const std::string path = (*m_pRecentFileList)[index];
+    // A file the reader refuses stays listed (its message says why); one that cannot be
+    // opened at all leaves the list.
     try {
-        if (!m_template->OpenDocumentFile(path.c_str())) m_pRecentFileList->Remove(index);
+        m_template->OpenDocumentFile(path.c_str());
     } catch (const CFileException& e) {
         m_pRecentFileList->Remove(index);
         ReportException(e);
