@@ -229,7 +229,15 @@ int CtolvanDoc::LoadHexFile(const char* path) {
     }
     // The NUL after the text always lies inside the buffer, even if the file has grown since
     // its length was taken.
-    const UINT read = file.Read(m_pData, m_nBufSize - 1);
+    UINT read = 0;
+    try {
+        read = file.Read(m_pData, m_nBufSize - 1);
+    } catch (const CFileException&) {
+        // The buffer no longer holds the image the view shows.
+        m_nDataLen = -1;
+        if (CtolvanView* view = GetView()) view->ClearData();
+        throw;
+    }
     m_pData[read] = 0;
 
     m_nDataLen = ConvertHexText(this, reinterpret_cast<const char*>(m_pData), m_pScratch);
