@@ -138,6 +138,7 @@ QStringList QtNameFilters(const std::string& filter) {
 
 void QtConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Saving under a new name must stay possible, whatever the flags say.
     dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST)
                            ? QFileDialog::ExistingFile
                            : QFileDialog::AnyFile);
@@ -148,7 +149,10 @@ void QtConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request
     dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,
                      request.open || !(request.flags & OFN_OVERWRITEPROMPT));
-    if (!request.fileName.empty()) dialog.selectFile(FromUtf8(request.fileName));
+    // A name with wildcards only says what to list, and the filters say that already.
+    const QString name = FromUtf8(request.fileName);
+    if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        dialog.selectFile(name);
 }
 
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request) {

@@ -1,0 +1,148 @@
+// The Qt services: file-dialog requests, the clipboard, the settings store, popup menus and
+// message boxes.
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_services.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QtFileDialogs, FilterStringsBecomeNameFilters) {
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"hex文件|*.hex||", {"hex文件 (*.hex)"}},
+        {"hex文件(*.hex)|*.hex|All Files (*.*)|*.*||", {"hex文件(*.hex)", "All Files (*)"}},
+        {"Text|*.txt;*.log||", {"Text (*.txt *.log)"}},
+        {"Listing (*.lst)|*.txt||", {"Listing (*.lst) (*.txt)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(c.filter), c.expected) << c.filter;
+}
+
+TEST(QtFileDialogs, TheDialogIsSetUpAsTheRequestAsks) {
+    struct Case {
+        bool open;
+        UINT flags;
+        QFileDialog::AcceptMode mode;
+        QFileDialog::FileMode fileMode;
+        bool confirmsOverwrite;
+    };
+    const Case cases[] = {
+        {true, 6158, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, false},
+        {true, 0, QFileDialog::AcceptOpen, QFileDialog::AnyFile, false},
+        // A file that must exist does not stop saving under a new name.
+        {false, 4106, QFileDialog::AcceptSave, QFileDialog::AnyFile, true},
+        {false, 0, QFileDialog::AcceptSave, QFileDialog::AnyFile, false},
+    };
+    for (const Case& c : cases) {
+        QFileDialog dialog;
+        FileDialogRequest request;
+        request.open = c.open;
+        request.flags = c.flags;
+        request.defaultExt = "hex";
+        request.filter = "hex文件|*.hex||";
+        QtConfigureFileDialog(dialog, request);
+        EXPECT_EQ(dialog.acceptMode(), c.mode);
+        EXPECT_EQ(dialog.fileMode(), c.fileMode) << c.flags;
+        EXPECT_EQ(!dialog.testOption(QFileDialog::DontConfirmOverwrite), c.confirmsOverwrite);
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("hex"));
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"hex文件 (*.hex)"});
+    }
+}
+
+TEST(QtClipboard, TextGoesOutAndComesBackWithinOneOpening) {
+    QtClipboard clipboard;
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_FALSE(clipboard.Open()) << "already open";
+    EXPECT_TRUE(clipboard.Empty());
+    EXPECT_TRUE(clipboard.SetText("001FA5"));
+    clipboard.Close();
+    EXPECT_FALSE(clipboard.GetText().has_value()) << "closed";
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_EQ(clipboard.GetText(), std::optional<std::string>("001FA5"));
+    clipboard.Empty();
+    EXPECT_FALSE(clipboard.GetText().has_value());
+    clipboard.Close();
+}
+
+TEST(QtSettings, EntriesLiveInTheUsersFileOfTheCompanyAndApplication) {
+    const std::string company = "应用程序向导生成的本地应用程序";
+    {
+        QtSettingsStore store(company, "tolvan");
+        EXPECT_TRUE(store.IsWritable());
+        EXPECT_TRUE(store.FileName().endsWith(QString::fromStdString(company) + "/tolvan.ini"))
+            << store.FileName().toStdString();
+        store.SetString("Recent File List/File1", "/tmp/a b, c.hex");
+        store.SetString("Recent File List/File2", "/tmp/二.hex");
+        store.Sync();
+    }
+    QtSettingsStore again(company, "tolvan");
+    EXPECT_EQ(again.GetString("Recent File List/File1"),
+              std::optional<std::string>("/tmp/a b, c.hex"));
+    EXPECT_EQ(again.GetString("Recent File List/File2"), std::optional<std::string>("/tmp/二.hex"));
+    again.Remove("Recent File List/File1");
+    EXPECT_FALSE(again.GetString("Recent File List/File1").has_value());
+    EXPECT_FALSE(again.GetString("Nowhere/Nothing").has_value());
+}
+
+TEST(QtPopupMenus, AMenuResourceBecomesAQMenuWithAccessKeysShortcutTextsAndIds) {
+    MenuResource resource;
+    resource.id = 119;
+    MenuItem popup;
+    popup.text = "编辑";
+    popup.children = {{"填充FF(&T)\tCtrl+X", 57635, false, false, {}},
+                      {"", 0, true, false, {}},
+                      {"复制(&C)\tCtrl+C", 57634, false, true, {}},
+                      {"更多", 0, false, false, {{"粘贴(&P)\tCtrl+V", 57637, false, false, {}}}}};
+    resource.items = {popup};
+
+    const std::vector<MenuItem>& items = QtPopupItems(resource);
+    ASSERT_EQ(items.size(), 4u) << "the one popup's entries are what the menu shows";
+    QMenu menu;
+    QtBuildMenu(menu, items, nullptr);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("填充FF(&T)\tCtrl+X"));
+    EXPECT_EQ(actions[0]->data().toUInt(), 57635u);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_FALSE(actions[2]->isEnabled()) << "grayed";
+    ASSERT_NE(actions[3]->menu(), nullptr);
+    EXPECT_EQ(actions[3]->menu()->actions().front()->data().toUInt(), 57637u);
+}
+
+TEST(QtMessageBoxes, AModalBoxWithTheTextTheCaptionAndAnOkButton) {
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtApplicationBackend backend(argc, argv);
+    QString title, text;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const int result = AfxServices().messageBoxes->Show("文件保存失败", MB_OK, "tolvan");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(title, QStringLiteral("tolvan"));
+    EXPECT_EQ(text, QStringLiteral("文件保存失败"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+}
+
+} // namespace
