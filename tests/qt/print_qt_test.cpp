@@ -17,9 +17,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -251,6 +253,41 @@ TEST(QtPrinting, ThePreviewShowsThePagesOfTheJobAndRendersItsFirstAndLastPage) {
     const int printed = PdfPages(pdf);
     if (printed < 0) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
     EXPECT_EQ(printed, static_cast<int>(pages));
+}
+
+QWidget* OpenPreviewWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QPrintPreviewWidget*>(QStringLiteral("printPreview")))
+            return w;
+    return nullptr;
+}
+
+TEST(QtPrinting, WithoutAPresenterThePreviewIsAModalWindowThatEscapeCloses) {
+    QtPrintEditor e;
+    ASSERT_EQ(e.Load(Editor::UniformRecords(3, 16)), 1);
+    e.view.OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+    QApplication::processEvents();
+    QPointer<QWidget> window = OpenPreviewWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isModal());
+    EXPECT_EQ(e.view.log, (std::vector<std::string>{"prepare", "begin", "print 1"}));
+
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(e.view.log.back(), "end");
+}
+
+TEST(QtPrinting, APresenterGetsThePreviewToShow) {
+    QtPrintEditor e;
+    CView* shown = nullptr;
+    e.printing.SetPreviewPresenter([&](CView& view) { shown = &view; });
+    e.view.OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(shown, &e.view);
+    EXPECT_EQ(OpenPreviewWindow(), nullptr);
+    EXPECT_TRUE(e.view.log.empty()) << "the presenter decides when the preview is made";
 }
 
 TEST(QtPrinting, PrintingFromThePreviewClosesItThenShowsThePrintDialog) {
