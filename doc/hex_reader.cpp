@@ -8,6 +8,7 @@
 #include "platform/core/services.h"
 #include "view/tolvan_view.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -219,19 +220,58 @@ int ConvertHexText(CtolvanDoc* doc, const char* text, unsigned char* dest) {
     return static_cast<int>(k);
 }
 
+// A file of up to this many bytes is read whole. A larger one is read only up to its end
+// marker, and refused when the text before it is longer still: no file can make the program
+// hold hundreds of megabytes for records that cannot carry more than 64 KiB of data.
+inline constexpr std::uint64_t kMaxWholeFile = 16u << 20;
+
+namespace {
+
+// Reads the file into buffer (capacity bytes, room for the NUL kept) up to and including its
+// first end marker or NUL, whichever comes first; true when one was found.
+bool ReadUpToEndMarker(CFile& file, unsigned char* buffer, std::uint64_t capacity, UINT& read) {
+    constexpr UINT kChunk = 1u << 20;
+    const std::string_view marker = ":00000001";
+    read = 0;
+    while (read + 1 < capacity) {
+        const UINT want = static_cast<UINT>(std::min<std::uint64_t>(kChunk, capacity - 1 - read));
+        const UINT got = file.Read(buffer + read, want);
+        if (got == 0) return false;
+        // Look again at the last few bytes before this chunk: a marker may straddle the seam.
+        const UINT from = read > marker.size() ? read - static_cast<UINT>(marker.size()) : 0;
+        read += got;
+        const std::string_view seen(reinterpret_cast<const char*>(buffer) + from, read - from);
+        if (seen.find(marker) != std::string_view::npos) return true;
+        if (seen.find('\0') != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int CtolvanDoc::LoadHexFile(const char* path) {
     CFile file(path, CFile::modeReadWrite | CFile::shareDenyWrite);
     const std::uint64_t length = file.GetLength();
-    if (length + 2 > m_nBufSize && !EnsureBuffer(length + 2)) {
+    const bool whole = length + 2 <= kMaxWholeFile;
+    const std::uint64_t need = whole ? length + 2 : kMaxWholeFile;
+    if (need > m_nBufSize && !EnsureBuffer(need)) {
         m_nDataLen = -1;
         AfxMessageBox("文件转换失败(文件太大，内存不足)!");
         return 0;
     }
-    // The NUL after the text always lies inside the buffer, even if the file has grown since
-    // its length was taken.
     UINT read = 0;
     try {
-        read = file.Read(m_pData, m_nBufSize - 1);
+        if (whole) {
+            // The NUL after the text always lies inside the buffer, even if the file has grown
+            // since its length was taken.
+            read = file.Read(m_pData, m_nBufSize - 1);
+        } else if (!ReadUpToEndMarker(file, m_pData,
+                                      std::min<std::uint64_t>(m_nBufSize, kMaxWholeFile), read)) {
+            m_nDataLen = -1;
+            if (CtolvanView* view = GetView()) view->ClearData();
+            AfxMessageBox(kTooLarge);
+            return 0;
+        }
     } catch (const CFileException&) {
         // The buffer no longer holds the image the view shows.
         m_nDataLen = -1;

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"EmptyText", "", -1, kNotFound},
         ReaderCase{"EndRecordWithOtherAddress", ":00FFFF0101\r\n", -1, kNotFound},
         ReaderCase{"OtherEndRecordBeforeEndMarker", ":00FFFF0101\r\n" + kEof, -1, kCode3},
-        ReaderCase{"NulBeforeEndMarker", std::string(":0201000012AB40\r\n\0", 18) + kEof, -1, kNotFound},
+        ReaderCase{"NulBeforeEndMarker", std::string(":0201000012AB40\r\n\0", 18) + kEof, -1,
+                   kNotFound},
         ReaderCase{"Space", ":02010000 12AB40\r\n" + kEof, -1, kBadChar},
         ReaderCase{"Tab", "\t:0201000012AB40\r\n" + kEof, -1, kBadChar},
         ReaderCase{"NonHexDigit", ":0201000012AG40\r\n" + kEof, -1, kBadChar},
@@ -67,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Within one record: length, then type, then count.
         ReaderCase{"LengthBeforeType", ":01000004\r\n" + kEof, -1, kCode1},
         ReaderCase{"TypeBeforeCount", ":FF000004AA\r\n" + kEof, -1, k64k},
-        ReaderCase{"FirstFailingRecordDecides", ":0201000012AB40\r\n:020000\r\n:FF000003AA\r\n" + kEof,
-                   -1, kCode1},
+        ReaderCase{"FirstFailingRecordDecides",
+                   ":0201000012AB40\r\n:020000\r\n:FF000003AA\r\n" + kEof, -1, kCode1},
         ReaderCase{"ExactlyMaximumImage", Editor::UniformRecords(4096, 16), 65536, ""},
         ReaderCase{"BeyondMaximumImage", Editor::UniformRecords(4097, 16), -1, k64k}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
@@ -133,7 +134,8 @@ TEST(Document, StartsWithAnEmptyTableAndAnFFScratchBuffer) {
     EXPECT_EQ(e.doc.RecordTableSize(), 0);
     EXPECT_EQ(e.view.m_nRecCount, 0);
     EXPECT_EQ(e.doc.m_nBufSize, 1048576u);
-    for (std::uint32_t i = 0; i < kScratchSize; ++i) ASSERT_EQ(e.doc.m_pScratch[i], 0xFF) << i;
+    for (std::uint32_t i = 0; i < kScratchSize; ++i)
+        ASSERT_EQ(e.doc.m_pScratch[i], 0xFF) << i;
 }
 
 TEST(LoadHexFile, AttachesTheImageToTheView) {
@@ -161,6 +163,49 @@ TEST(LoadHexFile, MissingFileRaisesTheFileExceptionAndChangesNothing) {
     EXPECT_THROW(e.doc.LoadHexFile("/nonexistent/x.hex"), CFileException);
     EXPECT_EQ(e.view.m_nDataLen, 4u);
     EXPECT_EQ(e.doc.m_pData[3], 3);
+}
+
+} // namespace
+
+namespace {
+
+// Files far larger than any image: the reader stops at the end marker and keeps its memory
+// bounded, whatever follows the marker.
+TEST(LoadHexFile, ReadsAHugeFileOnlyUpToItsEndMarker) {
+    Editor e;
+    std::string text = Editor::Records({16, 16});
+    text += std::string(40u << 20, 'j'); // a junk tail after the end record
+    ASSERT_EQ(e.Load(text), 1);
+    EXPECT_EQ(e.view.m_nDataLen, 32u);
+    EXPECT_LE(e.doc.m_nBufSize, 16u << 20);
+}
+
+TEST(LoadHexFile, FindsAnEndMarkerAcrossTheSeamOfTwoReads) {
+    Editor e;
+    std::string text = Editor::Records({4});
+    const std::string eof = ":00000001FF\r\n";
+    text.resize(text.size() - eof.size());
+    text +=
+        std::string((1u << 20) - 4 - text.size(), '\n'); // the marker starts 4 bytes before 1 MiB
+    text += eof + std::string(20u << 20, 'j');
+    ASSERT_EQ(e.Load(text), 1);
+    EXPECT_EQ(e.view.m_nDataLen, 4u);
+}
+
+TEST(LoadHexFile, RefusesTensOfMegabytesOfRecordsBeforeTheEndMarker) {
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::Records({4})), 1);
+    std::string text;
+    const std::string empty = ":0000000000\r\n";
+    text.reserve((20u << 20) + 16);
+    while (text.size() < (20u << 20))
+        text += empty;
+    text += ":00000001FF\r\n";
+    EXPECT_EQ(e.Load(text), 0);
+    ASSERT_EQ(e.services.messageBoxes.texts.size(), 1u);
+    EXPECT_EQ(e.services.messageBoxes.texts[0], "文件转换失败(目前程序不支持大于64k文件)!");
+    EXPECT_EQ(e.view.m_pData, nullptr);
+    EXPECT_LE(e.doc.m_nBufSize, 16u << 20);
 }
 
 } // namespace
