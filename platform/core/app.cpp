@@ -278,7 +278,9 @@ void CWinApp::OnFileOpen() {
         m_template->OpenDocumentFile(dlg.GetPathName().c_str());
 }
 
-void CWinApp::OnFilePrintSetup() {}
+void CWinApp::OnFilePrintSetup() {
+    if (IPrinting* printing = CView::GetPrinting()) printing->ShowPrintSetup();
+}
 
 void CWinApp::OnAppExit() {
     if (g_backend) g_backend->Quit();

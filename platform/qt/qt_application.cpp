@@ -57,12 +57,16 @@ QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(Afx
     s.clipboard = &m_clipboard;
     s.popupMenus = &m_popupMenus;
     s.sysColor = &QtSysColor;
+    m_printing = std::make_unique<QtPrinting>();
+    CView::SetPrinting(m_printing.get());
     CWinApp::SetBackend(this);
 }
 
 QtApplicationBackend::~QtApplicationBackend() {
     if (CWinApp::Backend() == this) CWinApp::SetBackend(nullptr);
     AfxServices() = m_saved;
+    CView::SetPrinting(nullptr);
+    m_printing.reset();
     if (m_translator) QCoreApplication::removeTranslator(m_translator.get());
     m_translator.reset();
     m_settings.clear();

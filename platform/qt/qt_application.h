@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/app.h"
+#include "platform/qt/print_service.h"
 #include "platform/qt/qt_services.h"
 
 #include <QSettings>
@@ -57,6 +58,7 @@ class QtApplicationBackend : public IApplicationBackend {
     QtFileDialogs m_fileDialogs;
     QtClipboard m_clipboard;
     QtPopupMenus m_popupMenus;
+    std::unique_ptr<QtPrinting> m_printing; // goes before the QApplication
     Services m_saved;
     bool m_oleWorks = true;
 };
