@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
+#include <QTransform>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -96,7 +99,61 @@ bool Clip(int& start, int& length, int& sourceStart, int limit) {
     return length > 0;
 }
 
+// Copies rows of pixels. Whole rows of two large images often lie at the same offset within
+// their pages, where the library's memcpy slows to a crawl; fixed-size chunks do not.
+void CopyRows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride,
+              std::size_t bytes, int rows) {
+    constexpr std::size_t kChunk = 64;
+    for (int r = 0; r < rows; ++r, to += toStride, from += fromStride) {
+        std::size_t i = 0;
+        for (; i + kChunk <= bytes; i += kChunk)
+            __builtin_memcpy(to + i, from + i, kChunk);
+        if (i < bytes) std::memcpy(to + i, from + i, bytes - i);
+    }
+}
+
+// Fills rows with one colour, in fixed-size chunks for the same reason.
+void FillRows(uchar* to, qsizetype stride, QRgb value, int pixels, int rows) {
+    constexpr int kChunkPixels = 16;
+    QRgb chunk[kChunkPixels];
+    std::fill_n(chunk, kChunkPixels, value);
+    for (int r = 0; r < rows; ++r, to += stride) {
+        int i = 0;
+        for (; i + kChunkPixels <= pixels; i += kChunkPixels)
+            __builtin_memcpy(to + i * 4, chunk, sizeof chunk);
+        std::fill_n(reinterpret_cast<QRgb*>(to) + i, pixels - i, value);
+    }
+}
+
+// The image a raster painter draws into, when a block can go there directly: no scaling, no
+// rotation, at most a rectangular clip. offset is where the painter's origin lies in it.
+QImage* DirectTarget(QPainter& painter, QPoint& offset, QRect& clip) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (!Is32Bit(*image) || image->devicePixelRatio() != 1.0) return nullptr;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || painter.hasClipping()) return nullptr;
+    offset = QPoint(qRound(t.dx()), qRound(t.dy()));
+    clip = image->rect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1) return nullptr;
+        clip &= system.boundingRect();
+    }
+    return image;
+}
+
 } // namespace
+
+QImage& ReuseSurface(QImage& cache, int width, int height) {
+    const QSize size(std::max(width, 1), std::max(height, 1));
+    if (cache.size() != size || cache.format() != QImage::Format_RGB32)
+        cache = QImage(size, QImage::Format_RGB32);
+    return cache;
+}
 
 QColor QtColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -153,8 +210,8 @@ BOOL QtDCBase::PaintText(QPainter& painter, QPaintDevice* device, int x, int y,
 
 // ---- off-screen surface ---------------------------------------------------------------------
 
-QtImageDC::QtImageDC(QImage* image, int dpiX, int dpiY)
-    : m_image(image), m_dpiX(dpiX), m_dpiY(dpiY) {}
+QtImageDC::QtImageDC(QImage* image, int dpiX, int dpiY, QImage* surfaceCache)
+    : m_image(image), m_surfaceCache(surfaceCache), m_dpiX(dpiX), m_dpiY(dpiY) {}
 
 QtImageDC::QtImageDC(int width, int height)
     : m_owned(
@@ -197,9 +254,15 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
         const int glyph = static_cast<unsigned char>(text[i]) - kFirstGlyph;
         const uchar* src = glyphs + atlasRow * atlasStride + (glyph * advance + glyphX) * 4;
         uchar* dst = bits + rowStart * stride + cellX * 4;
-        const std::size_t bytes = static_cast<std::size_t>(cellWidth) * 4;
-        for (int r = 0; r < rows; ++r, src += atlasStride, dst += stride)
-            std::memcpy(dst, src, bytes);
+        const int bytes = cellWidth * 4;
+        for (int r = 0; r < rows; ++r, src += atlasStride, dst += stride) {
+            // A cell row is a few dozen bytes: inline moves, no library call.
+            int i = 0;
+            for (; i + 16 <= bytes; i += 16)
+                __builtin_memcpy(dst + i, src + i, 16);
+            for (; i < bytes; i += 4)
+                __builtin_memcpy(dst + i, src + i, 4);
+        }
     }
     return TRUE;
 }
@@ -217,10 +280,9 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
         !Clip(top, height, unused, m_image->height()))
         return;
     const QRgb value = ToRgb(color);
-    for (int r = 0; r < height; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(top + r)) + left;
-        std::fill_n(line, width, value);
-    }
+    uchar* bits = m_image->bits(); // once: every scanLine() call would check for sharing
+    const qsizetype stride = m_image->bytesPerLine();
+    FillRows(bits + top * stride + left * 4, stride, value, width, height);
 }
 
 int QtImageDC::GetDeviceCaps(int index) const {
@@ -239,7 +301,9 @@ int QtImageDC::GetDeviceCaps(int index) const {
 }
 
 std::unique_ptr<CDC> QtImageDC::CreateCompatibleSurface(int width, int height) {
-    return std::make_unique<QtImageDC>(width, height);
+    if (!m_surfaceCache) return std::make_unique<QtImageDC>(width, height);
+    return std::make_unique<QtImageDC>(&ReuseSurface(*m_surfaceCache, width, height), m_dpiX,
+                                       m_dpiY);
 }
 
 BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {
@@ -254,9 +318,9 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
     if (!Clip(x, width, sx, m_image->width()) || !Clip(y, height, sy, m_image->height()))
         return TRUE;
     if (!Clip(sx, width, x, from.width()) || !Clip(sy, height, y, from.height())) return TRUE;
-    for (int r = 0; r < height; ++r)
-        std::memcpy(m_image->scanLine(y + r) + x * 4, from.constScanLine(sy + r) + sx * 4,
-                    static_cast<std::size_t>(width) * 4);
+    CopyRows(m_image->bits() + y * m_image->bytesPerLine() + x * 4, m_image->bytesPerLine(),
+             from.constBits() + sy * from.bytesPerLine() + sx * 4, from.bytesPerLine(),
+             static_cast<std::size_t>(width) * 4, height);
     return TRUE;
 }
 
@@ -310,15 +374,28 @@ std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height)
         auto surface = std::make_unique<QtImageDC>(width, height);
         return surface;
     }
-    const QSize size(std::max(width, 1), std::max(height, 1));
-    if (m_surfaceCache->size() != size || m_surfaceCache->format() != QImage::Format_RGB32)
-        *m_surfaceCache = QImage(size, QImage::Format_RGB32);
-    return std::make_unique<QtImageDC>(m_surfaceCache, dpiX, dpiY);
+    return std::make_unique<QtImageDC>(&ReuseSurface(*m_surfaceCache, width, height), dpiX, dpiY);
 }
 
 BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {
     auto* src = dynamic_cast<QtImageDC*>(&source);
     if (!src) return FALSE;
-    m_painter->drawImage(QPoint(x, y), src->Image(), QRect(sx, sy, width, height));
+    const QImage& from = src->Image();
+    QPoint offset;
+    QRect clip;
+    if (QImage* target = Is32Bit(from) ? DirectTarget(*m_painter, offset, clip) : nullptr) {
+        // Straight into the window's backing image: the block is already opaque.
+        QRect block(x + offset.x(), y + offset.y(), width, height);
+        block &= clip;
+        block &= QRect(QPoint(x + offset.x() - sx, y + offset.y() - sy), from.size());
+        if (block.isEmpty()) return TRUE;
+        const int fx = block.x() - offset.x() - x + sx;
+        const int fy = block.y() - offset.y() - y + sy;
+        CopyRows(target->bits() + block.y() * target->bytesPerLine() + block.x() * 4,
+                 target->bytesPerLine(), from.constBits() + fy * from.bytesPerLine() + fx * 4,
+                 from.bytesPerLine(), static_cast<std::size_t>(block.width()) * 4, block.height());
+        return TRUE;
+    }
+    m_painter->drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
     return TRUE;
 }

@@ -46,7 +46,8 @@ class QtDCBase : public CDC {
 // from frame to frame), or into one of its own.
 class QtImageDC : public QtDCBase {
   public:
-    explicit QtImageDC(QImage* image, int dpiX = 96, int dpiY = 96);
+    // surfaceCache, when given, is the image compatible surfaces are made on, as below.
+    explicit QtImageDC(QImage* image, int dpiX = 96, int dpiY = 96, QImage* surfaceCache = nullptr);
     QtImageDC(int width, int height);
     ~QtImageDC() override;
     QtImageDC(const QtImageDC&) = delete;
@@ -70,6 +71,7 @@ class QtImageDC : public QtDCBase {
 
     std::unique_ptr<QImage> m_owned;
     QImage* m_image;
+    QImage* m_surfaceCache = nullptr;
     int m_dpiX;
     int m_dpiY;
     std::unique_ptr<QPainter> m_painter; // opened only for text the atlas cannot draw
@@ -99,3 +101,5 @@ class QtPainterDC : public QtDCBase {
 };
 
 QColor QtColor(COLORREF color);
+// The cached surface at the size asked for: kept while the size stays, made anew otherwise.
+QImage& ReuseSurface(QImage& cache, int width, int height);

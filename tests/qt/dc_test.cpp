@@ -179,6 +179,28 @@ TEST(QtDC, ASurfaceReachesTheWindowInOneBlockAndIsReusedWhileItsSizeStays) {
     EXPECT_EQ(target.pixel(45, 25), kMagenta);
 }
 
+TEST(QtDC, ABlockReachesATranslatedOrClippedPainterWhereThePainterWouldPutIt) {
+    QImage surfaceImage = Image(30, 20, qRgb(1, 2, 3));
+    QtImageDC surface(&surfaceImage);
+    surface.FillSolidRect(CRect{10, 5, 20, 15}, RGB(200, 100, 50));
+    for (bool clipped : {false, true}) {
+        QImage direct = Image(60, 40, kMagenta);
+        QImage expected = Image(60, 40, kMagenta);
+        for (QImage* target : {&direct, &expected}) {
+            QPainter painter(target);
+            painter.translate(7, 4);
+            if (clipped) painter.setClipRect(0, 0, 15, 12);
+            if (target == &direct) {
+                QtPainterDC dc(&painter);
+                dc.BitBlt(-3, 2, 30, 20, surface, 0, 0, SRCCOPY);
+            } else {
+                painter.drawImage(QPoint(-3, 2), surfaceImage);
+            }
+        }
+        EXPECT_EQ(direct, expected) << (clipped ? "clipped" : "translated");
+    }
+}
+
 TEST(QtDC, SystemColoursComeFromTheApplicationPalette) {
     const QPalette palette = QGuiApplication::palette();
     const std::pair<int, QPalette::ColorRole> roles[] = {
