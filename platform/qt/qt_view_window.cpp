@@ -199,6 +199,12 @@ QtViewWindow::QtViewWindow(CWnd* wnd, QWidget* parent, CWnd* parentWnd)
 
 QtViewWindow::~QtViewWindow() {
     if (m_wnd && m_wnd->Host() == this) m_wnd->AttachHost(nullptr);
+    // The canvas loses its focus while the widgets are taken down; by then this window is no
+    // longer one to dispatch to.
+    m_wnd = nullptr;
+    m_parentWnd = nullptr;
+    delete m_canvas;
+    m_canvas = nullptr;
 }
 
 QWidget* QtViewWindow::Canvas() const {
