@@ -1,0 +1,298 @@
+// The real editor in a private X server: started with the 64 KiB sample, it shows the window
+// titled "tolvan 1.1" with the first byte selected and its high digit on red; the arrow keys,
+// a click on a byte and a click in the vertical bar's trough move the grid and the caret as
+// the view decides, and the page keys do nothing to the grid. Every check is made on
+// screenshots, as a user would see the screen.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool g_underXvfb = false;
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 256> buf{};
+        while (fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        pclose(p);
+    }
+    return out;
+}
+
+bool Have(const char* tool) {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void Sh(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+bool Poll(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+// The editor, in a home of its own so that nothing of the user's settings is touched.
+class Editor {
+  public:
+    explicit Editor(const std::string& file) {
+        m_home =
+            std::filesystem::temp_directory_path() / ("tolvan-e2e-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_home / "config");
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("HOME=" + m_home.string());
+        env.push_back("XDG_CONFIG_HOME=" + (m_home / "config").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (auto& v : env)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string exe = TOLVAN_EXE;
+        std::string arg = file;
+        char* argv[] = {exe.data(), arg.data(), nullptr};
+        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) m_pid = 0;
+    }
+    ~Editor() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_home, ec);
+    }
+    bool Running() const {
+        int status = 0;
+        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    }
+
+  private:
+    pid_t m_pid = 0;
+    std::filesystem::path m_home;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const std::string& id) {
+    Geometry g;
+    const std::string out = Output("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const char* key) {
+        const auto at = out.find(std::string(key) + "=");
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 1);
+    };
+    g.x = value("X");
+    g.y = value("Y");
+    g.width = value("WIDTH");
+    g.height = value("HEIGHT");
+    return g;
+}
+
+int g_shot = 0;
+
+QImage Screenshot(const std::string& name) {
+    std::filesystem::create_directories(TOLVAN_SHOTS);
+    const std::string path =
+        std::string(TOLVAN_SHOTS) + "/" + std::to_string(++g_shot) + "-" + name + ".png";
+    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The block of pure red pixels: the caret digit's cell.
+std::optional<QRect> RedCell(const QImage& shot) {
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFF0000) box |= QRect(x, y, 1, 1);
+    }
+    if (box.isEmpty()) return std::nullopt;
+    return box;
+}
+
+// Where the grid lies on the screen, found from the caret cell of byte 0 right after start.
+struct Grid {
+    int x0 = 0, y0 = 0, cw = 0, lh = 0;
+    QRect Row(int k) const { return QRect(x0, y0 + k * lh, 62 * cw, lh); }
+    QPoint Byte(int row, int j) const {
+        return QPoint(x0 + (14 + 3 * j) * cw + cw / 2, y0 + row * lh + lh / 2);
+    }
+    QRect CaretCell(int row, int j) const {
+        return QRect(x0 + (14 + 3 * j) * cw, y0 + row * lh, cw, lh);
+    }
+};
+
+bool RowsShifted(const QImage& before, const QImage& after, const Grid& g, int by, int rows) {
+    for (int k = 0; k + by < rows; ++k)
+        if (after.copy(g.Row(k)) != before.copy(g.Row(k + by))) return false;
+    return true;
+}
+
+// Rows drawn: each has ink in its header and a white margin left of it; below the last whole
+// row the client area is white, and the bar and the screen beyond are not white.
+int VisibleRows(const QImage& shot, const Grid& g) {
+    auto all = [&](QRect r, auto pred) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!pred(shot.pixel(x, y) & 0xFFFFFF)) return false;
+        return true;
+    };
+    auto white = [](QRgb p) { return p == 0xFFFFFF; };
+    int rows = 0;
+    for (;; ++rows) {
+        const int top = g.y0 + rows * g.lh;
+        if (top + g.lh > shot.height()) break;
+        const QRect margin(g.x0, top, 2 * g.cw, g.lh);
+        const QRect header(g.x0 + 2 * g.cw, top, 9 * g.cw, g.lh);
+        if (!all(margin, white) || all(header, white)) break;
+    }
+    return rows;
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!g_underXvfb)
+            GTEST_SKIP() << "run through ctest: the test needs its own X server (xvfb-run)";
+        for (const char* tool : {"xdotool", "import"})
+            if (!Have(tool))
+                GTEST_SKIP() << tool << " is missing: apt-get install xvfb xdotool imagemagick";
+    }
+
+    // Starts the editor with the sample and waits for its window and its first painting.
+    void Start() {
+        editor = std::make_unique<Editor>(TOLVAN_SAMPLES "/image64k.hex");
+        window = Output("timeout 20 xdotool search --sync --onlyvisible --name '^tolvan 1\\.1$' "
+                        "| head -n 1");
+        while (!window.empty() && (window.back() == '\n' || window.back() == '\r'))
+            window.pop_back();
+        ASSERT_FALSE(window.empty()) << "no window titled \"tolvan 1.1\" appeared";
+        geometry = WindowGeometry(window);
+        Sh("xdotool windowfocus " + window);
+        std::optional<QRect> red;
+        ASSERT_TRUE(Poll([&] {
+            shot = Screenshot("start");
+            red = RedCell(shot);
+            return red.has_value();
+        })) << "the caret's red cell never showed";
+        grid.cw = red->width();
+        grid.lh = red->height();
+        grid.x0 = red->x() - 14 * grid.cw;
+        grid.y0 = red->y();
+    }
+
+    std::unique_ptr<Editor> editor;
+    std::string window;
+    Geometry geometry;
+    QImage shot;
+    Grid grid;
+};
+
+TEST_F(EndToEnd, TheSampleOpensWithItsFirstByteSelectedAndTheHighDigitOnRed) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(grid.cw, 8);
+    EXPECT_EQ(grid.lh, 16);
+    EXPECT_GE(grid.x0, geometry.x);
+    EXPECT_GE(grid.y0, geometry.y);
+    EXPECT_LT(grid.y0, geometry.y + geometry.height / 2);
+    // The low digit sits on the selection colour: neither white nor red.
+    const QRgb low = shot.pixel(grid.x0 + 15 * grid.cw, grid.y0) & 0xFFFFFF;
+    EXPECT_NE(low, 0xFFFFFFu);
+    EXPECT_NE(low, 0xFF0000u);
+    // The gap after the byte and the next byte are on white.
+    EXPECT_EQ(shot.pixel(grid.x0 + 16 * grid.cw, grid.y0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot.pixel(grid.x0 + 17 * grid.cw, grid.y0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(VisibleRows(shot, grid), 10);
+    EXPECT_TRUE(editor->Running());
+}
+
+TEST_F(EndToEnd, KeysAClickAndTheTroughMoveTheGridAsTheViewSays) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int rows = VisibleRows(shot, grid);
+    ASSERT_GT(rows, 10);
+
+    // Three Down presses: the grid moves up by three rows; the caret's byte leaves the screen.
+    QImage before = shot;
+    Sh("xdotool key Down Down Down");
+    EXPECT_TRUE(Poll([&] {
+        shot = Screenshot("down3");
+        return RowsShifted(before, shot, grid, 3, rows);
+    })) << "three Down presses should move the grid by three rows";
+    EXPECT_FALSE(RedCell(shot).has_value());
+
+    // A click on byte 5 of the third visible row puts the caret on its high digit.
+    const QPoint target = grid.Byte(2, 5);
+    Sh("xdotool mousemove " + std::to_string(target.x()) + " " + std::to_string(target.y()) +
+       " click 1");
+    std::optional<QRect> red;
+    EXPECT_TRUE(Poll([&] {
+        shot = Screenshot("click");
+        red = RedCell(shot);
+        return red && *red == grid.CaretCell(2, 5);
+    })) << "the red cell should be on the clicked byte";
+
+    // The page keys do nothing to the grid: after them one Down moves it by exactly one row.
+    before = shot;
+    Sh("xdotool key Next Prior Next");
+    Sh("xdotool key Down");
+    EXPECT_TRUE(Poll([&] {
+        shot = Screenshot("pagekeys-then-down");
+        return RowsShifted(before, shot, grid, 1, rows);
+    })) << "Page Down and Page Up should leave the grid where it was";
+
+    // A click in the vertical bar's trough, below the thumb: a page of all rows but one.
+    before = shot;
+    const int barX = geometry.x + geometry.width - 7;
+    const int barY = geometry.y + geometry.height * 3 / 4;
+    Sh("xdotool mousemove " + std::to_string(barX) + " " + std::to_string(barY) + " click 1");
+    EXPECT_TRUE(Poll([&] {
+        shot = Screenshot("trough");
+        return RowsShifted(before, shot, grid, rows - 1, rows);
+    })) << "a trough click should page by "
+        << rows - 1 << " rows";
+    EXPECT_TRUE(editor->Running());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--under-xvfb") g_underXvfb = true;
+    return RUN_ALL_TESTS();
+}
