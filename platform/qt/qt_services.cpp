@@ -4,6 +4,7 @@
 #include "platform/core/frame.h"
 #include "platform/qt/frame_wnd_ex.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,27 @@ bool MenuCommandEnabled(UINT id, const CWnd* owner) {
     if (owner && owner->HandlesCommand(id)) return true;
     if (CFrameWnd* frame = AfxGetMainWnd()) return frame->IsCommandEnabled(id);
     return true;
+}
+
+QString ButtonText(int result) {
+    switch (result) {
+    case IDOK:
+        return QStringLiteral("确定");
+    case IDCANCEL:
+        return QStringLiteral("取消");
+    case IDABORT:
+        return QStringLiteral("中止(&A)");
+    case IDRETRY:
+        return QStringLiteral("重试(&R)");
+    case IDIGNORE:
+        return QStringLiteral("忽略(&I)");
+    case IDYES:
+        return QStringLiteral("是(&Y)");
+    case IDNO:
+        return QStringLiteral("否(&N)");
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -95,6 +117,9 @@ int QtMessageBoxes::Show(const std::string& text, UINT type, const std::string& 
         set |= c.button;
     box.setStandardButtons(set);
     box.setDefaultButton(choices.front().button);
+    // The buttons speak the program's language whatever translations the system has.
+    for (const Choice& c : choices)
+        if (QAbstractButton* b = box.button(c.button)) b->setText(ButtonText(c.result));
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const Choice& c : choices)
