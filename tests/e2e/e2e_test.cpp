@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +25,9 @@
 #include <unistd.h>
 
 extern char** environ;
+
+// What the close box does (x11_close.cpp: Xlib's names do not mix with the test framework's).
+bool AskToClose(unsigned long window);
 
 namespace {
 
@@ -97,6 +101,21 @@ class Editor {
         int status = 0;
         return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
     }
+    // The exit status once the program has ended by itself, or nothing after the timeout.
+    std::optional<int> WaitForExit(int timeoutMs) {
+        std::optional<int> code;
+        Poll(
+            [&] {
+                int status = 0;
+                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+                m_pid = 0;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            timeoutMs);
+        return code;
+    }
+    std::filesystem::path Home() const { return m_home; }
 
   private:
     pid_t m_pid = 0;
@@ -286,6 +305,17 @@ TEST_F(EndToEnd, KeysAClickAndTheTroughMoveTheGridAsTheViewSays) {
     })) << "a trough click should page by "
         << rows - 1 << " rows";
     EXPECT_TRUE(editor->Running());
+}
+
+TEST_F(EndToEnd, TheCloseBoxEndsTheProgramWhichKeepsTheFileInItsRecentList) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AskToClose(std::stoul(window)));
+    EXPECT_EQ(editor->WaitForExit(10000), std::optional<int>(0));
+    const auto ini = editor->Home() / "config" / "应用程序向导生成的本地应用程序" / "tolvan.ini";
+    ASSERT_TRUE(std::filesystem::exists(ini)) << ini;
+    const std::string text = Output("cat '" + ini.string() + "'");
+    EXPECT_NE(text.find(TOLVAN_SAMPLES "/image64k.hex"), std::string::npos) << text;
 }
 
 } // namespace
