@@ -1,13 +1,43 @@
 #include "app/main_frame.h"
 
+#include "app/tolvan_app.h"
 #include "platform/core/command_ids.h"
+#include "platform/core/services.h"
+#include "res/resource_ids.h"
 
-#include <QKeySequence>
-#include <QMainWindow>
-#include <QShortcut>
+#include <array>
+#include <vector>
 
-CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame() = default;
+namespace {
+
+// The status bar's panes: the message pane, then the three lock indicators.
+constexpr std::array<UINT, 4> kIndicators{ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                          ID_INDICATOR_SCRL};
+
+// The commands the menus always show, whatever the user used recently.
+constexpr std::array<UINT, 11> kBasicCommands{
+    ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT,      ID_APP_EXIT,     ID_EDIT_CUT,
+    ID_EDIT_PASTE, ID_EDIT_UNDO, ID_APP_ABOUT, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR,
+};
+
+constexpr UINT kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE;
+constexpr UINT kMenuBarExtraStyle = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
+constexpr UINT kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                               CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr UINT kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+
+constexpr const char* kUserImagesFile = ".\\UserImages.bmp";
+
+} // namespace
+
+CMainFrame::CMainFrame() {
+    BindCommand(ID_VIEW_CUSTOMIZE, [this] { OnCustomizeToolbars(); });
+}
+
+CMainFrame::~CMainFrame() {
+    // The bars' settings outlive no frame.
+    if (CMFCToolBar::m_pUserImages == &m_userImages) CMFCToolBar::SetUserImages(nullptr);
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CFrameWndEx::PreCreateWindow(cs)) return FALSE;
@@ -18,20 +48,60 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CMainFrame::LoadFrame(UINT resId, UINT style, CWnd* parent, CCreateContext* context) {
-    return CFrameWndEx::LoadFrame(resId, style, parent, context);
+    if (!CFrameWndEx::LoadFrame(resId, style, parent, context)) return FALSE;
+    // Toolbars the user made, restored with the workspace, end in the customize button too.
+    const std::string customize = AfxLoadString(IDS_TOOLBAR_CUSTOMIZE);
+    for (int i = 0; i < 10; ++i)
+        if (CMFCToolBar* userToolBar = GetUserToolBarByIndex(i))
+            userToolBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, customize);
+    return TRUE;
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT& cs) {
     if (CFrameWndEx::OnCreate(cs) == -1) return -1;
-    CreateBars();
+
+    if (!m_menuBar.Create(this, kMenuBarStyle, AFX_IDW_MENUBAR)) return -1;
+    m_menuBar.SetPaneStyle(m_menuBar.GetPaneStyle() | kMenuBarExtraStyle);
+    // Opening a popup menu leaves the keyboard focus where it was.
+    CMFCPopupMenu::m_bForceMenuFocus = FALSE;
+
+    const auto* app = dynamic_cast<const CtolvanApp*>(AfxGetApp());
+    const bool highColour = !app || app->m_bHighColorToolbar;
+    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect{1, 1, 1, 1},
+                            AFX_IDW_TOOLBAR) ||
+        !m_toolBar.LoadToolBar(highColour ? IDR_MAINFRAME_256 : IDR_MAINFRAME))
+        return -1;
+
+    const std::string title = AfxLoadString(IDS_TOOLBAR_STANDARD);
+    m_toolBar.SetWindowText(title);
+    const std::string customize = AfxLoadString(IDS_TOOLBAR_CUSTOMIZE);
+    m_toolBar.EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, customize);
+
+    InitUserToolbars(nullptr, ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST);
+
+    if (!m_statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR)) return -1;
+    m_statusBar.SetIndicators(kIndicators.data(), static_cast<int>(kIndicators.size()));
+
+    m_menuBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockPane(&m_menuBar);
+    DockPane(&m_toolBar);
+
+    CDockingManager::SetDockingMode(DT_SMART);
+    EnableAutoHidePanes(CBRS_ALIGN_ANY);
+    EnablePaneContextMenu(TRUE, ID_VIEW_CUSTOMIZE, customize, ID_VIEW_TOOLBAR);
+
+    CMFCToolBar::m_bAltCustomization = TRUE;
+
+    // User-made button images, when the file is there; without it there are none to offer.
+    if (CMFCToolBar::m_pUserImages == nullptr && m_userImages.Load(kUserImagesFile))
+        CMFCToolBar::SetUserImages(&m_userImages);
+
+    CMFCToolBar::SetBasicCommands(std::vector<UINT>(kBasicCommands.begin(), kBasicCommands.end()));
     return 0;
 }
 
-void CMainFrame::CreateBars() {
-    // Until the accelerator table is wired to the menu bar, Open and Save have their keys here.
-    QMainWindow* window = MainWindow();
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), window);
-    QObject::connect(open, &QShortcut::activated, window, [this] { RouteCommand(ID_FILE_OPEN); });
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window);
-    QObject::connect(save, &QShortcut::activated, window, [this] { RouteCommand(ID_FILE_SAVE); });
+void CMainFrame::OnCustomizeToolbars() {
+    // The customization dialog is not built yet: until it is, the command does nothing.
 }

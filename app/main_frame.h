@@ -1,8 +1,13 @@
 // CMainFrame: the program's only top-level window. Its caption is fixed: whatever is opened,
-// saved or printed, it reads "tolvan 1.1".
+// saved or printed, it reads "tolvan 1.1". It carries the menu bar, the standard toolbar and
+// the status bar, docked with the menu bar above the toolbar at the top.
 #pragma once
 
 #include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/mfc_menu_bar.h"
+#include "platform/qt/mfc_status_bar.h"
+#include "platform/qt/mfc_toolbar.h"
+#include "platform/qt/toolbar_images.h"
 
 class CMainFrame : public CFrameWndEx {
   public:
@@ -12,10 +17,20 @@ class CMainFrame : public CFrameWndEx {
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL LoadFrame(UINT resId, UINT style, CWnd* parent, CCreateContext* context) override;
 
+    // Command 126: the toolbar customization.
+    void OnCustomizeToolbars();
+
+    CMFCMenuBar& MenuBar() { return m_menuBar; }
+    CMFCToolBar& ToolBar() { return m_toolBar; }
+    CMFCStatusBar& StatusBar() { return m_statusBar; }
+    CMFCToolBarImages& UserImages() { return m_userImages; }
+
   protected:
     int OnCreate(CREATESTRUCT& cs) override;
 
   private:
-    // The menu bar, the toolbar and the status bar are created here, after the base.
-    void CreateBars();
+    CMFCMenuBar m_menuBar;
+    CMFCToolBar m_toolBar;
+    CMFCStatusBar m_statusBar;
+    CMFCToolBarImages m_userImages;
 };

@@ -1,14 +1,16 @@
 #include "app/tolvan_app.h"
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "doc/tolvan_doc.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "platform/qt/resource_images.h"
+#include "res/images.h"
+#include "res/resources.h"
 #include "view/tolvan_view.h"
 
-#if __has_include("res/resources.h")
-#include "res/resources.h"
-#endif
+#include <QMainWindow>
 
 #include <memory>
 
@@ -34,6 +36,13 @@ CtolvanApp::CtolvanApp() : CWinAppEx(TRUE) {
     BindCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     BindCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     BindCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    // The framework's own commands of the File menu: the recent files and Exit.
+    BindCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST,
+                     [this](UINT id) { OnOpenRecentFile(id); });
+    BindCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+
+    // Where the frame, the bars and the dialogs find their bitmaps and icons.
+    QtSetImageSources({&ResourceToolbarBitmap, &ResourceIcon});
 }
 
 BOOL CtolvanApp::InitInstance() {
@@ -90,5 +99,15 @@ void CtolvanApp::PreLoadState() {
 }
 
 void CtolvanApp::OnAbout() {
-    // The About box arrives with the shell's dialogs; until then the command does nothing.
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}
+
+void CtolvanApp::OnAppExit() {
+    // Exit closes the main window as its close box does; that ends the program.
+    if (auto* frame = dynamic_cast<CFrameWndEx*>(m_pMainWnd); frame && frame->MainWindow()) {
+        frame->MainWindow()->close();
+        return;
+    }
+    CWinAppEx::OnAppExit();
 }

@@ -14,6 +14,8 @@ class CtolvanApp : public CWinAppEx {
     void PreLoadState() override;
 
     void OnAbout();
+    // The framework's Exit, by way of the main window's closing.
+    void OnAppExit();
 
     // The main frame loads the 24-bit toolbar images rather than the 16-colour ones.
     BOOL m_bHighColorToolbar = TRUE;

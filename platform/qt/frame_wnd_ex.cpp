@@ -1,21 +1,39 @@
 #include "platform/qt/frame_wnd_ex.h"
 
 #include "platform/core/app.h"
+#include "platform/core/command_ids.h"
 #include "platform/core/document.h"
+#include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/view.h"
+#include "platform/qt/accelerators.h"
+#include "platform/qt/base_pane.h"
+#include "platform/qt/mfc_toolbar.h"
+#include "platform/qt/print_preview.h"
+#include "platform/qt/print_service.h"
 #include "platform/qt/qt_view_window.h"
+#include "platform/qt/resource_images.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScreen>
+#include <QStatusTipEvent>
+#include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 
 class CFrameWndEx::Window : public QMainWindow {
   public:
     explicit Window(CFrameWndEx* frame) : m_frame(frame) {}
+
+    // The bar area's context menu is the frame's, when it offers one.
+    QMenu* createPopupMenu() override { return m_frame->CreatePaneContextMenu(this); }
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -25,6 +43,24 @@ class CFrameWndEx::Window : public QMainWindow {
 
   private:
     CFrameWndEx* m_frame;
+};
+
+// A floating bar is a window of its own, where the prompts of its buttons and menus would
+// stop: they are handed to the main window, whose status bar shows them.
+class CFrameWndEx::TipForwarder : public QObject {
+  public:
+    TipForwarder(QMainWindow* window) : QObject(window), m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::StatusTip) return false;
+        auto* bar = qobject_cast<QWidget*>(watched);
+        if (!bar || !bar->isWindow()) return false;
+        QStatusTipEvent tip(static_cast<QStatusTipEvent*>(event)->tip());
+        QCoreApplication::sendEvent(m_window, &tip);
+        return true;
+    }
+
+  private:
+    QMainWindow* m_window;
 };
 
 // The frame's own window services.
@@ -50,11 +86,18 @@ class CFrameWndEx::Host : public IWindowHost {
     QMainWindow* m_window;
 };
 
-CFrameWndEx::CFrameWndEx() = default;
+CFrameWndEx::CFrameWndEx() {
+    // The status bar's id is the command that shows and hides it.
+    BindCommand(AFX_IDW_STATUS_BAR, [this] { OnPaneCheck(AFX_IDW_STATUS_BAR); });
+}
 
 CFrameWndEx::~CFrameWndEx() {
+    if (m_preview) ClosePrintPreview();
+    if (QtPrinting* printing = QtPrinting::Current(); printing && m_window)
+        printing->SetPreviewPresenter(nullptr);
     // The windows go first: the view they host is the base's.
     AttachHost(nullptr);
+    m_accelerators.reset();
     m_host.reset();
     m_window.reset();
 }
@@ -75,6 +118,8 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
 
     m_window = std::make_unique<Window>(this);
     m_window->setWindowTitle(QString::fromUtf8(m_strTitle.c_str()));
+    if (const QIcon icon = QtLoadIconResource(resId); !icon.isNull()) m_window->setWindowIcon(icon);
+    m_tipForwarder = new TipForwarder(m_window.get());
     m_host = std::make_unique<Host>(m_window.get());
     AttachHost(m_host.get());
     if (cs.cx > 0 && cs.cy > 0) {
@@ -86,6 +131,10 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
         m_window->resize(size);
         m_window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+    if (const IResourceTable* res = AfxGetResources())
+        if (const AcceleratorTable* table = res->FindAccelerators(resId))
+            m_accelerators = std::make_unique<QtAcceleratorTable>(
+                m_window.get(), *table, [this](UINT id) { SendCommand(id); });
 
     m_pCreateContext = context;
     const int created = OnCreate(cs);
@@ -93,10 +142,14 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     if (created == -1) {
         AttachHost(nullptr);
         m_viewWindow = nullptr;
+        m_accelerators.reset();
         m_host.reset();
         m_window.reset();
         return FALSE;
     }
+    if (QtPrinting* printing = QtPrinting::Current())
+        printing->SetPreviewPresenter([this](CView& view) { ShowPrintPreview(view); });
+    UpdateCommandUI();
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp())) app->LoadState();
     return TRUE;
 }
@@ -163,4 +216,193 @@ void CFrameWndEx::OnClose() {
 
 void CFrameWndEx::DestroyWindow() {
     if (m_window) m_window->hide();
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void CFrameWndEx::SendCommand(UINT id) {
+    RouteCommand(id);
+    UpdateCommandUI();
+}
+
+bool CFrameWndEx::GetCommandCheck(UINT id, bool& checked) const {
+    if (id == AFX_IDW_STATUS_BAR) {
+        const CBasePane* pane = GetPane(id);
+        checked = pane && pane->IsVisible();
+        return true;
+    }
+    return false;
+}
+
+void CFrameWndEx::UpdateCommandUI() {
+    for (CBasePane* pane : std::vector<CBasePane*>(m_panes))
+        pane->OnUpdateCmdUI(*this);
+}
+
+// ---- bars ------------------------------------------------------------------------------------
+
+void CFrameWndEx::AddPane(CBasePane* pane) {
+    if (!pane || std::find(m_panes.begin(), m_panes.end(), pane) != m_panes.end()) return;
+    m_panes.push_back(pane);
+    if (QToolBar* bar = pane->DockingBar(); bar && m_tipForwarder)
+        bar->installEventFilter(m_tipForwarder);
+    // A bar's id is also the command of its entry in the bar lists.
+    const UINT id = pane->GetDlgCtrlID();
+    if (id != 0 && pane->CanBeClosed() && pane->DockingBar())
+        BindCommand(id, [this, id] { OnPaneCheck(id); });
+}
+
+void CFrameWndEx::RemovePane(CBasePane* pane) {
+    std::erase(m_panes, pane);
+    std::erase(m_userToolbars, pane);
+}
+
+CBasePane* CFrameWndEx::GetPane(UINT id) const {
+    for (CBasePane* pane : m_panes)
+        if (pane->GetDlgCtrlID() == id) return pane;
+    return nullptr;
+}
+
+BOOL CFrameWndEx::EnableDocking(UINT alignment) {
+    m_dwDockAlignment = alignment & CBRS_ALIGN_ANY;
+    if (m_window) m_window->setDockNestingEnabled(true);
+    return TRUE;
+}
+
+void CFrameWndEx::DockPane(CBasePane* pane, UINT, const CRect*) {
+    QToolBar* bar = pane ? pane->DockingBar() : nullptr;
+    if (!bar || !m_window) return;
+    const Qt::ToolBarArea area =
+        (pane->GetPaneStyle() & CBRS_ALIGN_BOTTOM) ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+    // Each docked bar starts a row of its own after the bars already at that edge.
+    bool others = false;
+    for (CBasePane* p : m_panes)
+        if (QToolBar* b = p->DockingBar();
+            b && b != bar && !b->isFloating() && m_window->toolBarArea(b) == area)
+            others = true;
+    m_window->removeToolBar(bar);
+    if (others) m_window->addToolBarBreak(area);
+    m_window->addToolBar(area, bar);
+    bar->setVisible((pane->GetPaneStyle() & WS_VISIBLE) != 0);
+}
+
+BOOL CFrameWndEx::EnableAutoHidePanes(UINT alignment) {
+    m_dwAutoHideAlignment = alignment & CBRS_ALIGN_ANY;
+    return TRUE;
+}
+
+void CFrameWndEx::EnablePaneContextMenu(BOOL enable, UINT customizeCmd,
+                                        const std::string& customizeText,
+                                        UINT toolbarsMenuEntryId) {
+    m_bPaneMenu = enable;
+    m_nCustomizeCmd = customizeCmd;
+    m_strCustomizeText = customizeText;
+    m_nToolbarsMenuEntry = toolbarsMenuEntryId;
+}
+
+std::vector<QAction*> CFrameWndEx::MakePaneMenuActions(QMenu& menu) {
+    std::vector<QAction*> actions;
+    const auto mark = [](QAction* a) { a->setProperty("tolvanGenerated", true); };
+    for (CBasePane* pane : m_panes) {
+        if (!pane->DockingBar()) continue;
+        const UINT id = pane->GetDlgCtrlID();
+        auto* entry = new QAction(QString::fromUtf8(pane->GetWindowText().c_str()), &menu);
+        mark(entry);
+        entry->setData(id);
+        entry->setCheckable(true);
+        entry->setChecked(pane->IsVisible());
+        entry->setEnabled(pane->CanBeClosed() != FALSE);
+        QObject::connect(entry, &QAction::triggered, &menu, [this, id] { SendCommand(id); });
+        actions.push_back(entry);
+    }
+    if (m_nCustomizeCmd != 0 && !m_strCustomizeText.empty()) {
+        auto* separator = new QAction(&menu);
+        separator->setSeparator(true);
+        mark(separator);
+        actions.push_back(separator);
+        auto* customize = new QAction(QString::fromUtf8(m_strCustomizeText.c_str()), &menu);
+        mark(customize);
+        customize->setData(m_nCustomizeCmd);
+        customize->setEnabled(IsCommandEnabled(m_nCustomizeCmd));
+        const UINT command = m_nCustomizeCmd;
+        QObject::connect(customize, &QAction::triggered, &menu,
+                         [this, command] { SendCommand(command); });
+        actions.push_back(customize);
+    }
+    return actions;
+}
+
+QMenu* CFrameWndEx::CreatePaneContextMenu(QWidget* parent) {
+    if (!m_bPaneMenu || m_preview) return nullptr;
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("paneContextMenu"));
+    for (QAction* action : MakePaneMenuActions(*menu))
+        menu->addAction(action);
+    return menu;
+}
+
+void CFrameWndEx::OnPaneCheck(UINT id) {
+    CBasePane* pane = GetPane(id);
+    if (!pane || !pane->CanBeClosed()) return;
+    pane->ShowPane(pane->IsVisible() ? FALSE : TRUE);
+}
+
+BOOL CFrameWndEx::InitUserToolbars(const char*, UINT firstId, UINT lastId) {
+    if (firstId > lastId) return FALSE;
+    m_nUserToolbarFirst = firstId;
+    m_nUserToolbarLast = lastId;
+    return TRUE;
+}
+
+CMFCToolBar* CFrameWndEx::GetUserToolBarByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_userToolbars.size())) return nullptr;
+    return m_userToolbars[static_cast<std::size_t>(index)];
+}
+
+// ---- print preview -------------------------------------------------------------------------
+
+BOOL CFrameWndEx::IsPrintPreview() const {
+    return m_preview ? TRUE : FALSE;
+}
+
+QWidget* CFrameWndEx::PrintPreviewWidget() const {
+    return m_preview.data();
+}
+
+void CFrameWndEx::ShowPrintPreview(CView& view) {
+    if (m_preview || !m_window) return;
+    std::unique_ptr<QWidget> pane = MakePrintPreview(view, [this] { ClosePrintPreview(); });
+    if (!pane) return;
+    // The bars rest while the preview shows: its own toolbar has what applies to it, and the
+    // bytes being previewed cannot change under it. The status bar stays.
+    m_panesHiddenForPreview.clear();
+    for (CBasePane* p : m_panes)
+        if (p->DockingBar() && p->IsVisible()) {
+            m_panesHiddenForPreview.push_back(p->GetDlgCtrlID());
+            p->PaneWidget()->hide();
+        }
+    if (m_accelerators) m_accelerators->SetEnabled(false);
+    m_window->takeCentralWidget(); // the view's window, kept for the way back
+    if (m_viewWindow) m_viewWindow->hide();
+    m_preview = pane.release();
+    m_window->setCentralWidget(m_preview);
+    m_preview->setFocus();
+}
+
+void CFrameWndEx::ClosePrintPreview() {
+    if (!m_preview || !m_window) return;
+    // Taking it out and deleting it ends the preview's print job.
+    QWidget* preview = m_window->takeCentralWidget();
+    delete preview;
+    m_preview = nullptr;
+    if (m_viewWindow) {
+        m_window->setCentralWidget(m_viewWindow);
+        m_viewWindow->show();
+        m_viewWindow->setFocus();
+    }
+    for (UINT id : m_panesHiddenForPreview)
+        if (CBasePane* p = GetPane(id); p && p->PaneWidget()) p->PaneWidget()->show();
+    m_panesHiddenForPreview.clear();
+    if (m_accelerators) m_accelerators->SetEnabled(true);
+    UpdateCommandUI();
 }

@@ -1,15 +1,32 @@
 // CFrameWndEx: the main frame on a QMainWindow. LoadFrame lets the frame adjust its creation
-// structure (PreCreateWindow), makes the window with the caption from it, runs OnCreate (the
-// base puts the view's window in the client area; a derived frame adds its bars after it),
-// then gives the application its chance before the saved workspace is loaded.
+// structure (PreCreateWindow), makes the window with the caption from it, the icon and the
+// accelerator table of the resource id, runs OnCreate (the base puts the view's window in the
+// client area; a derived frame adds its bars after it), then gives the application its chance
+// before the saved workspace is loaded.
+//
+// The frame keeps the list of its bars (panes): it docks them, shows and hides them by their
+// ids (the status bar's id is also the command that toggles it), lists them in the bar area's
+// context menu and in place of the View menu's placeholder, and brings their buttons up to
+// date after each command. The print preview takes the view's place in the window, with its
+// own toolbar, while the frame's bars and keys rest.
 #pragma once
 
 #include "platform/core/frame.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
+#include <vector>
 
+class CBasePane;
+class CMFCToolBar;
+class QAction;
 class QMainWindow;
+class QMenu;
+class QObject;
+class QWidget;
+class QtAcceleratorTable;
 class QtViewWindow;
 
 inline constexpr UINT WS_OVERLAPPEDWINDOW = 0x00CF0000;
@@ -44,6 +61,55 @@ class CFrameWndEx : public CFrameWnd {
     UINT ResourceId() const { return m_nIDResource; }
     UINT Style() const { return m_dwStyle; }
 
+    // ---- commands from menus, buttons and keys ------------------------------------------
+    // Along the route; then the buttons follow whatever the command changed.
+    void SendCommand(UINT id);
+    // Whether the command's menu item bears a check mark (true) and whether it is set.
+    virtual bool GetCommandCheck(UINT id, bool& checked) const;
+    // Every bar's buttons take the enabled state of their commands.
+    void UpdateCommandUI();
+    // The keys of the frame's accelerator table; null when the resource has none.
+    QtAcceleratorTable* GetAccelerators() const { return m_accelerators.get(); }
+
+    // ---- bars ------------------------------------------------------------------------------
+    void AddPane(CBasePane* pane);
+    void RemovePane(CBasePane* pane);
+    CBasePane* GetPane(UINT id) const;
+    const std::vector<CBasePane*>& GetPanes() const { return m_panes; }
+    // The edges bars may dock at (CBRS_ALIGN_*).
+    BOOL EnableDocking(UINT alignment);
+    UINT GetEnabledDocking() const { return m_dwDockAlignment; }
+    // Docks the pane on a row of its own at the edge its style names, below (or, at the
+    // bottom, above) the bars docked there before it.
+    void DockPane(CBasePane* pane, UINT dockBarId = 0, const CRect* rect = nullptr);
+    BOOL EnableAutoHidePanes(UINT alignment);
+    UINT GetAutoHideAlignment() const { return m_dwAutoHideAlignment; }
+    // The bar area's context menu (every bar with a check mark, then the customize entry),
+    // and the same list in place of the menu entry toolbarsMenuEntryId.
+    void EnablePaneContextMenu(BOOL enable, UINT customizeCmd, const std::string& customizeText,
+                               UINT toolbarsMenuEntryId = 0);
+    BOOL IsPaneContextMenuEnabled() const { return m_bPaneMenu; }
+    UINT ToolbarsMenuEntryId() const { return m_bPaneMenu ? m_nToolbarsMenuEntry : 0; }
+    // The entries of that list, made for menu (which owns them), in order.
+    std::vector<QAction*> MakePaneMenuActions(QMenu& menu);
+    // The bar area's context menu, or null when the frame offers none; the caller owns it.
+    QMenu* CreatePaneContextMenu(QWidget* parent);
+    // Shows the pane if hidden, hides it if shown.
+    void OnPaneCheck(UINT id);
+
+    // Ids the customisation hands out to toolbars the user makes.
+    BOOL InitUserToolbars(const char* regEntry, UINT firstId, UINT lastId);
+    UINT UserToolbarFirstId() const { return m_nUserToolbarFirst; }
+    UINT UserToolbarLastId() const { return m_nUserToolbarLast; }
+    // The index-th user toolbar, or null.
+    CMFCToolBar* GetUserToolBarByIndex(int index) const;
+
+    // ---- print preview -----------------------------------------------------------------------
+    void ShowPrintPreview(CView& view);
+    void ClosePrintPreview();
+    BOOL IsPrintPreview() const;
+    QWidget* PrintPreviewWidget() const;
+
   protected:
     // WM_CREATE: 0 to go on, -1 to fail the creation. The base makes the view's window.
     virtual int OnCreate(CREATESTRUCT& cs);
@@ -51,12 +117,29 @@ class CFrameWndEx : public CFrameWnd {
   private:
     class Window;
     class Host;
+    class TipForwarder;
 
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<Host> m_host;
-    QtViewWindow* m_viewWindow = nullptr; // owned by m_window
+    std::unique_ptr<QtAcceleratorTable> m_accelerators;
+    QtViewWindow* m_viewWindow = nullptr;   // owned by m_window
+    TipForwarder* m_tipForwarder = nullptr; // owned by m_window
     CCreateContext* m_pCreateContext = nullptr;
     std::string m_strTitle;
     UINT m_nIDResource = 0;
     UINT m_dwStyle = 0;
+
+    std::vector<CBasePane*> m_panes;
+    UINT m_dwDockAlignment = 0;
+    UINT m_dwAutoHideAlignment = 0;
+    BOOL m_bPaneMenu = FALSE;
+    UINT m_nCustomizeCmd = 0;
+    std::string m_strCustomizeText;
+    UINT m_nToolbarsMenuEntry = 0;
+    UINT m_nUserToolbarFirst = 0;
+    UINT m_nUserToolbarLast = 0;
+    std::vector<CMFCToolBar*> m_userToolbars;
+
+    QPointer<QWidget> m_preview; // owned by m_window while shown
+    std::vector<UINT> m_panesHiddenForPreview;
 };

@@ -1,0 +1,39 @@
+// An accelerator table on Qt: one action per entry on the main window, its keys an
+// application-wide shortcut, so that the keys work wherever the program's windows have the
+// focus (the grid, a floating bar) but not under a modal dialog. Every key sends its command,
+// handled or not: a command nobody handles then does nothing, and the key never reaches the
+// grid as a character.
+#pragma once
+
+#include "platform/core/resources.h"
+
+#include <QKeySequence>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+// The keys of an entry; an empty sequence for a key without a Qt counterpart.
+QKeySequence QtAcceleratorKeys(const AcceleratorEntry& entry);
+
+class QtAcceleratorTable {
+  public:
+    using Sender = std::function<void(UINT command)>;
+    QtAcceleratorTable(QWidget* window, const AcceleratorTable& table, Sender send);
+    ~QtAcceleratorTable();
+    QtAcceleratorTable(const QtAcceleratorTable&) = delete;
+    QtAcceleratorTable& operator=(const QtAcceleratorTable&) = delete;
+
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return m_enabled; }
+    // In table order, one per entry.
+    const std::vector<QAction*>& Actions() const { return m_actions; }
+    const std::vector<AcceleratorEntry>& Entries() const { return m_entries; }
+
+  private:
+    std::vector<AcceleratorEntry> m_entries;
+    std::vector<QAction*> m_actions; // owned by the window
+    bool m_enabled = true;
+};
