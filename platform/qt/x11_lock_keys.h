@@ -1,5 +1,5 @@
-// The keyboard's lock lights on X11, read through XKB. Kept apart from the Qt code because
-// the X11 headers define names (None, KeyPress, Bool...) that clash with Qt's.
+// The keyboard's lock lights on X11, read through XKB on the program's X connection. Kept
+// apart from the Qt code because the X headers bring names that clash with Qt's.
 #pragma once
 
 struct LockKeyState {
