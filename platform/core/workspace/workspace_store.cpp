@@ -44,6 +44,16 @@ constexpr const char* kUsageKey = "Menus/Usage";
 constexpr const char* kBarStateKey = "Bars/State";
 constexpr const char* kPlacementKey = "Window/Placement";
 
+// The ids a user toolbar can have; the standard toolbar's is never among them.
+std::vector<UINT> UserToolbarIds(const WorkspaceDefinition& def) {
+    std::vector<UINT> ids;
+    for (UINT id = def.firstUserToolbarId; id <= def.lastUserToolbarId && id != 0; ++id) {
+        if (id != def.standardToolbarId) ids.push_back(id);
+        if (id == def.lastUserToolbarId) break;
+    }
+    return ids;
+}
+
 std::string ToolbarKey(UINT id, const char* entry) {
     return kRoot + "Toolbars/" + std::to_string(id) + "/" + entry;
 }
@@ -177,8 +187,7 @@ void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition
                                              in.Get(ToolbarKey(standard, "ResourceHash")));
         toolbars.SetButtons(standard, Reconciled(*saved, savedFrom, def.standardButtons, def));
     }
-    for (UINT id = def.firstUserToolbarId; id <= def.lastUserToolbarId && id != 0; ++id) {
-        if (id == standard) continue;
+    for (UINT id : UserToolbarIds(def)) {
         const auto title = in.Get(ToolbarKey(id, "Title"));
         if (!title) continue;
         // The toolbar leaves out what the program does not know.
@@ -187,7 +196,6 @@ void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition
         const std::string fallback = "自定义 " + std::to_string(id - def.firstUserToolbarId + 1);
         toolbars.AddUserToolbar(id, IsValidToolbarTitle(*title) ? *title : fallback,
                                 std::move(buttons));
-        if (id == def.lastUserToolbarId) break;
     }
 }
 
@@ -303,8 +311,7 @@ void SaveWorkspace(const Workspace& ws, ISettingsStore& store) {
     out.Set(ToolbarKey(standard, "Buttons"), FormatLayout(ws.Toolbars().Standard().buttons));
     out.Set(ToolbarKey(standard, "Resource"), FormatCommands(def.standardButtons));
     out.Set(ToolbarKey(standard, "ResourceHash"), LayoutFingerprint(def.standardButtons));
-    for (UINT id = def.firstUserToolbarId; id <= def.lastUserToolbarId && id != 0; ++id) {
-        if (id == standard) continue;
+    for (UINT id : UserToolbarIds(def)) {
         const Toolbar* toolbar = ws.Toolbars().Find(id);
         if (toolbar) {
             out.Set(ToolbarKey(id, "Title"), toolbar->title);
@@ -313,7 +320,6 @@ void SaveWorkspace(const Workspace& ws, ISettingsStore& store) {
             out.Remove(ToolbarKey(id, "Title"));
             out.Remove(ToolbarKey(id, "Buttons"));
         }
-        if (id == def.lastUserToolbarId) break;
     }
 
     std::string assigned;
@@ -389,12 +395,9 @@ std::vector<std::string> WorkspaceKeys(const WorkspaceDefinition& def) {
     const UINT standard = def.standardToolbarId;
     for (const char* entry : {"Buttons", "Resource", "ResourceHash"})
         keys.push_back(ToolbarKey(standard, entry));
-    for (UINT id = def.firstUserToolbarId; id <= def.lastUserToolbarId && id != 0; ++id) {
-        if (id != standard) {
-            keys.push_back(ToolbarKey(id, "Title"));
-            keys.push_back(ToolbarKey(id, "Buttons"));
-        }
-        if (id == def.lastUserToolbarId) break;
+    for (UINT id : UserToolbarIds(def)) {
+        keys.push_back(ToolbarKey(id, "Title"));
+        keys.push_back(ToolbarKey(id, "Buttons"));
     }
     keys.push_back(kRoot + kAssignedKey);
     keys.push_back(kRoot + kRemovedKey);
