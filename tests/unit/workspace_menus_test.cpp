@@ -137,6 +137,15 @@ TEST_F(MenusTest, ASubmenuShowsOnlyItsShownItems) {
     EXPECT_EQ(Ids(shown[0].children), (std::vector<UINT>{57609, 57600}));
 }
 
+TEST_F(MenusTest, ARecentFileShowsOnceOpenedFromTheList) {
+    // The recent-file entries are numbered on from the menu's placeholder.
+    const std::vector<MenuItem> file = {Cmd(ID_FILE_MRU_FILE1), Cmd(ID_FILE_MRU_FILE1 + 1),
+                                        Cmd(ID_FILE_MRU_FILE1 + 2), Sep(), Cmd(ID_APP_EXIT)};
+    ws.Usage().RecordUse(ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(Ids(ws.ShownMenuItems(file, false)),
+              (std::vector<UINT>{ID_FILE_MRU_FILE1 + 2, 0, ID_APP_EXIT}));
+}
+
 TEST_F(MenusTest, UsageOfUnknownCommandsIsNotCountedAndResetForgetsAll) {
     ws.Usage().RecordUse(12345);
     ws.Usage().RecordUse(ID_FILE_SAVE_AS);

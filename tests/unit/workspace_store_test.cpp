@@ -241,8 +241,8 @@ TEST(WorkspaceStore, DamagedValuesAreIgnoredItemByItem) {
          {{"Workspace/Menus/Usage",
            "57604:0 12345:3 57634:-1 57634:x 57609:99999999999 57606:2:1 :5"}},
          [](const Workspace& ws) { EXPECT_TRUE(ws.Usage().Counts().empty()); }},
-        {"a command counted twice keeps its first count",
-         {{"Workspace/Menus/Usage", "57604:3 57604:7"}},
+        {"a command counted twice keeps its first good count",
+         {{"Workspace/Menus/Usage", "57604:0 57604:3 57604:7"}},
          [](const Workspace& ws) {
              EXPECT_EQ(ws.Usage().Count(ID_FILE_SAVE_AS), 3u);
              EXPECT_EQ(ws.Usage().Counts().size(), 1u);
@@ -349,6 +349,17 @@ TEST(WorkspaceStore, AnOlderLayoutWithADamagedFingerprintOnlyLosesUnknownCommand
     // Without a trustworthy old layout, nothing the user may have removed is brought back.
     MemorySettings store = OlderToolbarStore("0123456789abcdef");
     EXPECT_EQ(StandardButtons(Restored(store)),
+              (std::vector<UINT>{57600, 57603, 0, 57635, 57637, 0, 57607, 57609, 57664, 57604}));
+}
+
+TEST(WorkspaceStore, WithoutResourceUpdatesAnOlderLayoutIsTakenAsSaved) {
+    const std::vector<UINT> older = {57600, 57601, 57603, 0,     57635, 57637,
+                                     0,     57607, 57605, 57609, 57664};
+    MemorySettings store = OlderToolbarStore(LayoutFingerprint(older));
+    Workspace ws{workspace_test::TolvanDefinition()};
+    RestoreWorkspace(ws, store, false);
+    // Only Page Setup, which this build does not have, is gone.
+    EXPECT_EQ(StandardButtons(ws),
               (std::vector<UINT>{57600, 57603, 0, 57635, 57637, 0, 57607, 57609, 57664, 57604}));
 }
 

@@ -37,6 +37,8 @@ inline workspace::WorkspaceSources TolvanSources() {
     sources.standardToolbarTitle = LoadResourceString(IDS_TOOLBAR_STANDARD);
     sources.basicCommands = kBasicCommands;
     sources.contextMenus = {{LoadResourceString(IDS_EDIT_MENU), IDR_POPUP_EDIT_MENU}};
+    for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_LAST; ++id)
+        sources.extraCommands.push_back(id);
     return sources;
 }
 

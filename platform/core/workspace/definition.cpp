@@ -43,6 +43,7 @@ void WorkspaceDefinition::CollectCommands(const std::vector<const MenuResource*>
         CollectMenuItems(menu.resource.items, commands, commandTexts);
     for (const MenuResource* menu : menus)
         if (menu) CollectMenuItems(menu->items, commands, commandTexts);
+    std::erase(commands, 0u);
     std::sort(commands.begin(), commands.end());
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
 }
@@ -59,6 +60,7 @@ WorkspaceDefinition BuildWorkspaceDefinition(const IResourceTable& table,
     for (const auto& [name, id] : sources.contextMenus)
         if (const MenuResource* menu = table.FindMenu(id))
             def.contextMenus.push_back({name, id, *menu});
+    def.commands = sources.extraCommands;
     def.CollectCommands({table.FindMenu(sources.menuId)});
     return def;
 }

@@ -56,6 +56,9 @@ struct WorkspaceSources {
     std::string standardToolbarTitle;
     std::vector<UINT> basicCommands;
     std::vector<std::pair<std::string, UINT>> contextMenus; // name and menu id
+    // Commands the program handles that no resource names, such as the recent-file entries
+    // after the first, which the menu's placeholder stands for.
+    std::vector<UINT> extraCommands;
 };
 
 // The definition built from the program's resources; parts the table lacks stay empty.

@@ -180,11 +180,14 @@ void RestoreOptions(Reader& in, WorkspaceOptions& options) {
     }
 }
 
-void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition& def) {
+void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition& def,
+                     bool reconcile) {
     const UINT standard = def.standardToolbarId;
     if (const auto saved = ReadLayout(in.Get(ToolbarKey(standard, "Buttons")), true)) {
-        const auto savedFrom = ReadSavedFrom(in.Get(ToolbarKey(standard, "Resource")),
-                                             in.Get(ToolbarKey(standard, "ResourceHash")));
+        const auto savedFrom = reconcile
+                                   ? ReadSavedFrom(in.Get(ToolbarKey(standard, "Resource")),
+                                                   in.Get(ToolbarKey(standard, "ResourceHash")))
+                                   : std::nullopt;
         toolbars.SetButtons(standard, Reconciled(*saved, savedFrom, def.standardButtons, def));
     }
     for (UINT id : UserToolbarIds(def)) {
@@ -228,17 +231,21 @@ void RestoreUsage(Reader& in, MenuUsage& usage) {
     std::set<UINT> seen;
     for (std::string_view item : SplitList(*value)) {
         std::uint32_t fields[2];
-        if (!ParseFields(item, fields, 2) || !seen.insert(fields[0]).second) continue;
+        if (!ParseFields(item, fields, 2) || fields[1] == 0 || seen.count(fields[0]) != 0) continue;
         usage.SetCount(fields[0], fields[1]);
+        seen.insert(fields[0]);
     }
 }
 
-void RestoreContextMenus(Reader& in, ContextMenuSet& menus, const WorkspaceDefinition& def) {
+void RestoreContextMenus(Reader& in, ContextMenuSet& menus, const WorkspaceDefinition& def,
+                         bool reconcile) {
     for (const ContextMenuDefinition& menu : def.contextMenus) {
         const auto saved = ReadLayout(in.Get(ContextMenuKey(menu.name, "Items")), false);
         if (!saved) continue;
-        const auto savedFrom = ReadSavedFrom(in.Get(ContextMenuKey(menu.name, "Resource")),
-                                             in.Get(ContextMenuKey(menu.name, "ResourceHash")));
+        const auto savedFrom =
+            reconcile ? ReadSavedFrom(in.Get(ContextMenuKey(menu.name, "Resource")),
+                                      in.Get(ContextMenuKey(menu.name, "ResourceHash")))
+                      : std::nullopt;
         const Layout items = Reconciled(*saved, savedFrom, menus.ResourceItems(menu.resId), def);
         menus.SetItems(menu.resId, CommandsOf(items));
     }
@@ -372,15 +379,15 @@ void SaveWorkspace(const Workspace& ws, ISettingsStore& store) {
     store.Sync();
 }
 
-void RestoreWorkspace(Workspace& ws, ISettingsStore& store) {
+void RestoreWorkspace(Workspace& ws, ISettingsStore& store, bool reconcileResourceUpdates) {
     ws.ResetToDefaults();
     Reader in(store);
     const WorkspaceDefinition& def = ws.Definition();
     RestoreOptions(in, ws.Options());
-    RestoreToolbars(in, ws.Toolbars(), def);
+    RestoreToolbars(in, ws.Toolbars(), def, reconcileResourceUpdates);
     RestoreKeyboard(in, ws.Keyboard());
     RestoreUsage(in, ws.Usage());
-    RestoreContextMenus(in, ws.ContextMenus(), def);
+    RestoreContextMenus(in, ws.ContextMenus(), def, reconcileResourceUpdates);
     if (const auto state = in.Entry(kBarStateKey); state && IsBase64(*state))
         ws.Frame().barState = *state;
     if (const auto placement = in.Entry(kPlacementKey))

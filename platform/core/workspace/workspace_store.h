@@ -35,10 +35,11 @@ namespace workspace {
 // cannot be written is left alone, silently.
 void SaveWorkspace(const Workspace& ws, ISettingsStore& store);
 
-// Resets the workspace to its defaults, then takes from the store what it can. Saved toolbar
-// and context-menu layouts made from another resource layout are carried over to the current
-// one (ReconcileLayout).
-void RestoreWorkspace(Workspace& ws, ISettingsStore& store);
+// Resets the workspace to its defaults, then takes from the store what it can. With
+// reconcileResourceUpdates, saved toolbar and context-menu layouts made from another resource
+// layout are carried over to the current one (ReconcileLayout); without it they are taken as
+// saved, less the commands the program does not know.
+void RestoreWorkspace(Workspace& ws, ISettingsStore& store, bool reconcileResourceUpdates = true);
 
 // Every key SaveWorkspace writes or removes for this definition.
 std::vector<std::string> WorkspaceKeys(const WorkspaceDefinition& def);
