@@ -126,11 +126,14 @@ class Reader {
 };
 
 // A saved button or item list: numbers, 0 for a separator, "-" before a hidden command when
-// hiding is allowed. Items that do not parse are left out.
-std::optional<Layout> ReadLayout(const std::optional<std::string>& value, bool allowHidden) {
+// hiding is allowed. Items that do not parse are left out, and so is everything after the
+// first `limit` items, which is more than the list can hold.
+std::optional<Layout> ReadLayout(const std::optional<std::string>& value, bool allowHidden,
+                                 std::size_t limit) {
     if (!value) return std::nullopt;
     Layout layout;
     for (std::string_view item : SplitList(*value)) {
+        if (layout.size() >= limit) break;
         bool visible = true;
         if (allowHidden && !item.empty() && item.front() == '-') {
             visible = false;
@@ -143,11 +146,12 @@ std::optional<Layout> ReadLayout(const std::optional<std::string>& value, bool a
     return layout;
 }
 
-// The resource layout a saved list was made from, trusted only when every item parses and
-// the fingerprint saved with it matches: a damaged one would make user removals look like
-// resource additions.
+// The resource layout a saved list was made from, trusted only when every item parses, it is
+// no longer than the list can be, and the fingerprint saved with it matches: a damaged one
+// would make user removals look like resource additions.
 std::optional<std::vector<UINT>> ReadSavedFrom(const std::optional<std::string>& layout,
-                                               const std::optional<std::string>& hash) {
+                                               const std::optional<std::string>& hash,
+                                               std::size_t limit) {
     if (!layout || !hash || layout->size() > kMaxListBytes) return std::nullopt;
     std::vector<UINT> commands;
     const auto items = SplitList(*layout);
@@ -156,7 +160,7 @@ std::optional<std::vector<UINT>> ReadSavedFrom(const std::optional<std::string>&
         if (!command) return std::nullopt;
         commands.push_back(*command);
     }
-    if (items.size() >= kMaxListItems || LayoutFingerprint(commands) != *hash) return std::nullopt;
+    if (items.size() > limit || LayoutFingerprint(commands) != *hash) return std::nullopt;
     return commands;
 }
 
@@ -183,18 +187,20 @@ void RestoreOptions(Reader& in, WorkspaceOptions& options) {
 void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition& def,
                      bool reconcile) {
     const UINT standard = def.standardToolbarId;
-    if (const auto saved = ReadLayout(in.Get(ToolbarKey(standard, "Buttons")), true)) {
-        const auto savedFrom = reconcile
-                                   ? ReadSavedFrom(in.Get(ToolbarKey(standard, "Resource")),
-                                                   in.Get(ToolbarKey(standard, "ResourceHash")))
-                                   : std::nullopt;
+    constexpr std::size_t limit = ToolbarSet::kMaxButtons;
+    if (const auto saved = ReadLayout(in.Get(ToolbarKey(standard, "Buttons")), true, limit)) {
+        const auto savedFrom =
+            reconcile ? ReadSavedFrom(in.Get(ToolbarKey(standard, "Resource")),
+                                      in.Get(ToolbarKey(standard, "ResourceHash")), limit)
+                      : std::nullopt;
         toolbars.SetButtons(standard, Reconciled(*saved, savedFrom, def.standardButtons, def));
     }
     for (UINT id : UserToolbarIds(def)) {
         const auto title = in.Get(ToolbarKey(id, "Title"));
         if (!title) continue;
         // The toolbar leaves out what the program does not know.
-        auto buttons = ReadLayout(in.Get(ToolbarKey(id, "Buttons")), true).value_or(Layout{});
+        auto buttons =
+            ReadLayout(in.Get(ToolbarKey(id, "Buttons")), true, limit).value_or(Layout{});
         // A damaged title should not cost the user the toolbar's buttons.
         const std::string fallback = "自定义 " + std::to_string(id - def.firstUserToolbarId + 1);
         toolbars.AddUserToolbar(id, IsValidToolbarTitle(*title) ? *title : fallback,
@@ -240,11 +246,12 @@ void RestoreUsage(Reader& in, MenuUsage& usage) {
 void RestoreContextMenus(Reader& in, ContextMenuSet& menus, const WorkspaceDefinition& def,
                          bool reconcile) {
     for (const ContextMenuDefinition& menu : def.contextMenus) {
-        const auto saved = ReadLayout(in.Get(ContextMenuKey(menu.name, "Items")), false);
+        constexpr std::size_t limit = ContextMenuSet::kMaxItems;
+        const auto saved = ReadLayout(in.Get(ContextMenuKey(menu.name, "Items")), false, limit);
         if (!saved) continue;
         const auto savedFrom =
             reconcile ? ReadSavedFrom(in.Get(ContextMenuKey(menu.name, "Resource")),
-                                      in.Get(ContextMenuKey(menu.name, "ResourceHash")))
+                                      in.Get(ContextMenuKey(menu.name, "ResourceHash")), limit)
                       : std::nullopt;
         const Layout items = Reconciled(*saved, savedFrom, menus.ResourceItems(menu.resId), def);
         menus.SetItems(menu.resId, CommandsOf(items));
