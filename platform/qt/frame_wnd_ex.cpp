@@ -248,8 +248,7 @@ void CFrameWndEx::AddPane(CBasePane* pane) {
         bar->installEventFilter(m_tipForwarder);
     // A bar's id is also the command of its entry in the bar lists.
     const UINT id = pane->GetDlgCtrlID();
-    if (id != 0 && pane->CanBeClosed() && pane->DockingBar())
-        BindCommand(id, [this, id] { OnPaneCheck(id); });
+    if (id != 0 && pane->CanBeClosed()) BindCommand(id, [this, id] { OnPaneCheck(id); });
 }
 
 void CFrameWndEx::RemovePane(CBasePane* pane) {

@@ -6,11 +6,14 @@
 #include "platform/qt/frame_wnd_ex.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -76,6 +79,34 @@ void UpdateRecentFiles(QMenu& menu, QAction& placeholder, CFrameWndEx& frame) {
         menu.insertAction(&placeholder, entry);
     }
 }
+
+// A menu shows the prompt of an enabled item itself, but passes over greyed ones: their
+// prompts say what the command would do, so they are shown too, after the menu's own
+// handling of the move.
+class GreyedItemTips : public QObject {
+  public:
+    GreyedItemTips(QMenu* menu, QWidget* window) : QObject(menu), m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove) return false;
+        auto* menu = static_cast<QMenu*>(watched);
+        const QAction* action =
+            menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool greyed = action && !action->isSeparator() && !action->isEnabled();
+        if (greyed && action != m_shown) {
+            QCoreApplication::postEvent(m_window, new QStatusTipEvent(action->statusTip()));
+            m_shown = action;
+        } else if (!greyed && m_shown) {
+            if (!action || action->isSeparator())
+                QCoreApplication::postEvent(m_window, new QStatusTipEvent(QString()));
+            m_shown = nullptr;
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> m_window;
+    const QAction* m_shown = nullptr;
+};
 
 } // namespace
 
@@ -148,9 +179,12 @@ BOOL CMFCMenuBar::Create(CWnd* parent, UINT style, UINT id) {
         resources && frame ? resources->FindMenu(frame->ResourceId()) : nullptr;
     if (!window || !menu) return FALSE;
 
-    auto* host = new QToolBar(window);
-    if (!AttachToFrame(parent, id, style, host)) return FALSE;
-    m_host = host;
+    // Set before the frame records the pane: it looks at the bar that docks.
+    m_host = new QToolBar(window);
+    if (!AttachToFrame(parent, id, style, m_host)) {
+        m_host = nullptr;
+        return FALSE;
+    }
     m_host->setObjectName(QStringLiteral("MenuBar"));
     m_host->setMovable((style & CBRS_GRIPPER) != 0);
     m_host->setFloatable(true);
@@ -211,6 +245,7 @@ void CMFCMenuBar::AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
     CFrameWndEx* frame = m_pFrame;
     QObject::connect(menu, &QMenu::aboutToShow, menu,
                      [menu, frame] { QtUpdateFrameMenu(*menu, *frame); });
+    menu->installEventFilter(new GreyedItemTips(menu, frame->MainWindow()));
     for (const MenuItem& item : items) {
         if (item.separator) {
             menu->addSeparator();

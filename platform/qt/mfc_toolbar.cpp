@@ -64,9 +64,12 @@ BOOL CMFCToolBar::CreateEx(CWnd* parent, UINT, UINT style, CRect, UINT id) {
     auto* frame = dynamic_cast<CFrameWndEx*>(parent);
     QMainWindow* window = frame ? frame->MainWindow() : nullptr;
     if (!window) return FALSE;
-    auto* bar = new QToolBar(window);
-    if (!AttachToFrame(parent, id, style, bar)) return FALSE;
-    m_bar = bar;
+    // Set before the frame records the pane: it looks at the bar that docks.
+    m_bar = new QToolBar(window);
+    if (!AttachToFrame(parent, id, style, m_bar)) {
+        m_bar = nullptr;
+        return FALSE;
+    }
     m_bar->setObjectName(QStringLiteral("ToolBar%1").arg(id));
     m_bar->setMovable((style & CBRS_GRIPPER) != 0);
     m_bar->setFloatable(true);
