@@ -385,6 +385,9 @@ void CFrameWndEx::ShowPrintPreview(CView& view) {
     if (m_viewWindow) m_viewWindow->hide();
     m_preview = pane.release();
     m_window->setCentralWidget(m_preview);
+    // The focus goes to it, so that its keys (Escape closes it) work at once.
+    if (m_preview->focusPolicy() == Qt::NoFocus) m_preview->setFocusPolicy(Qt::StrongFocus);
+    m_preview->show();
     m_preview->setFocus();
 }
 

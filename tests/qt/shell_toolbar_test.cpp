@@ -1,0 +1,215 @@
+// The standard toolbar: its buttons from toolbar 129 in order, each with its command's
+// tooltip label and status prompt and its 16 by 15 image cut from the bitmap with the grey
+// background made transparent; the 16-colour set 128 when the application asks for it; the
+// customize drop-down that hides and shows buttons; the user image file, read when there is
+// one and passed over silently when it is missing or unreadable.
+#include "shell_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <fstream>
+
+namespace {
+
+const std::vector<UINT> kButtons{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
+
+class ShellToolbar : public ShellTest {
+  protected:
+    CMFCToolBar& Bar() { return Frame()->ToolBar(); }
+    std::string PaneText() { return Frame()->StatusBar().GetPaneText(0); }
+};
+
+TEST_F(ShellToolbar, TheButtonsFollowTheLayoutWithTheirLabelsPromptsAndImages) {
+    Start();
+    EXPECT_EQ(Bar().GetResourceId(), 129u);
+    EXPECT_EQ(Bar().GetWindowText(), "标准");
+    EXPECT_EQ(Bar().DockingBar()->windowTitle(), QStringLiteral("标准"));
+    ASSERT_EQ(Bar().GetCount(), static_cast<int>(kButtons.size()));
+    EXPECT_EQ(Bar().DockingBar()->iconSize(), QSize(16, 15));
+    for (int i = 0; i < Bar().GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const UINT id = kButtons[static_cast<std::size_t>(i)];
+        EXPECT_EQ(Bar().GetItemID(i), id);
+        QAction* action = Bar().GetButtonAction(i);
+        ASSERT_NE(action, nullptr);
+        if (id == 0) {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action->data().toUInt(), id);
+        EXPECT_EQ(action->toolTip(), Q(CommandTooltip(id)));
+        EXPECT_EQ(action->statusTip(), Q(CommandPrompt(id)));
+        EXPECT_TRUE(action->isEnabled()) << "every button's command has a handler";
+        const QImage image = Bar().GetButtonImage(i);
+        EXPECT_EQ(image.size(), QSize(16, 15));
+        // The grey corner is transparent; the picture itself is not.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255;
+        EXPECT_GT(opaque, 10);
+        EXPECT_EQ(action->icon().availableSizes().value(0), QSize(16, 15));
+    }
+    // The customize drop-down ends the bar.
+    QList<QAction*> all = Bar().DockingBar()->actions();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(Bar().DockingBar()->widgetForAction(all.back()), Bar().CustomizeButton());
+}
+
+TEST_F(ShellToolbar, EachButtonsImageIsItsOwnSliceOfTheStrip) {
+    Start();
+    std::vector<QImage> images;
+    for (int i = 0; i < Bar().GetCount(); ++i)
+        if (Bar().GetItemID(i) != 0) images.push_back(Bar().GetButtonImage(i));
+    ASSERT_EQ(images.size(), 8u);
+    for (std::size_t a = 0; a < images.size(); ++a)
+        for (std::size_t b = a + 1; b < images.size(); ++b)
+            EXPECT_NE(images[a], images[b]) << a << " and " << b;
+}
+
+TEST_F(ShellToolbar, WithoutHighColourTheSixteenColourSetGivesTheSameButtons) {
+    app->m_bHighColorToolbar = FALSE;
+    Start();
+    EXPECT_EQ(Bar().GetResourceId(), 128u);
+    ASSERT_EQ(Bar().GetCount(), static_cast<int>(kButtons.size()));
+    for (int i = 0; i < Bar().GetCount(); ++i) {
+        EXPECT_EQ(Bar().GetItemID(i), kButtons[static_cast<std::size_t>(i)]);
+        if (Bar().GetItemID(i) != 0) {
+            EXPECT_EQ(Bar().GetButtonImage(i).size(), QSize(16, 15));
+        }
+    }
+}
+
+TEST_F(ShellToolbar, TheButtonUnderThePointerPutsItsPromptInTheStatusBar) {
+    Start();
+    QToolBar* bar = Bar().DockingBar();
+    QWidget* open = bar->widgetForAction(Bar().GetButtonAction(1));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseMove(open, open->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PaneText() == "打开现有文档"; }, 1000));
+    QTest::mouseMove(Canvas(), QPoint(20, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PaneText() == "就绪"; }, 1000));
+}
+
+TEST_F(ShellToolbar, TheTooltipShowsTheLabelInBoldOverThePrompt) {
+    Start();
+    QWidget* save = Bar().DockingBar()->widgetForAction(Bar().GetButtonAction(2));
+    ASSERT_NE(save, nullptr);
+    QHelpEvent help(QEvent::ToolTip, save->rect().center(),
+                    save->mapToGlobal(save->rect().center()));
+    QApplication::sendEvent(save, &help);
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.contains(QStringLiteral("<b>保存</b>"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("保存活动文档"))) << tip.toStdString();
+    QToolTip::hideText();
+}
+
+TEST_F(ShellToolbar, TheCustomizeDropDownShowsAndHidesButtonsAndLeadsToCustomize) {
+    Start();
+    QToolButton* dropDown = Bar().CustomizeButton();
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(dropDown->popupMode(), QToolButton::InstantPopup);
+    QMenu* menu = dropDown->menu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<QAction*> items = OpenAndRead(menu);
+    ASSERT_EQ(items.size(), 3u);
+    QMenu* buttons = items[0]->menu();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("添加或删除按钮(&A)"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), QStringLiteral("自定义..."));
+    EXPECT_EQ(items[2]->data().toUInt(), 126u);
+
+    const QList<QAction*> entries = buttons->actions();
+    ASSERT_EQ(entries.size(), 10); // eight buttons, a separator, the reset entry
+    std::vector<UINT> listed;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(entries[i]->isCheckable());
+        EXPECT_TRUE(entries[i]->isChecked());
+        listed.push_back(entries[i]->data().toUInt());
+    }
+    EXPECT_EQ(listed, (std::vector<UINT>{57600, 57601, 57603, 57635, 57634, 57637, 57607, 57664}));
+    EXPECT_EQ(entries[9]->text(), QStringLiteral("重置工具栏(&R)"));
+
+    // Unchecking the Open entry hides its button; the reset entry brings it back.
+    QAction* openButton = Bar().GetButtonAction(1);
+    entries[1]->trigger();
+    EXPECT_FALSE(openButton->isVisible());
+    items = OpenAndRead(menu);
+    EXPECT_FALSE(items[0]->menu()->actions()[1]->isChecked());
+    items[0]->menu()->actions()[9]->trigger();
+    EXPECT_TRUE(openButton->isVisible());
+}
+
+class ShellUserImages : public ShellToolbar {
+  protected:
+    void SetUp() override {
+        ShellToolbar::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+    }
+    void TearDown() override {
+        ShellToolbar::TearDown();
+        QDir::setCurrent(saved);
+    }
+    QString File() const { return folder.filePath(QStringLiteral("UserImages.bmp")); }
+    QTemporaryDir folder;
+    QString saved;
+};
+
+TEST_F(ShellUserImages, AUserImageFileInTheCurrentFolderIsReadAndInstalled) {
+    QImage strip(48, 15, QImage::Format_RGB32);
+    strip.fill(qRgb(192, 192, 192));
+    strip.setPixel(20, 5, qRgb(255, 0, 0));
+    ASSERT_TRUE(strip.save(File(), "BMP"));
+    Start();
+    EXPECT_EQ(CMFCToolBar::m_pUserImages, &Frame()->UserImages());
+    EXPECT_EQ(Frame()->UserImages().GetCount(), 3);
+    const QImage second = Frame()->UserImages().GetImage(1);
+    EXPECT_EQ(qAlpha(second.pixel(0, 0)), 0);
+    EXPECT_EQ(second.pixel(4, 5), qRgb(255, 0, 0));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ShellUserImages, AMissingTooLargeOrBrokenFileIsPassedOverSilently) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"missing", [] {}},
+        {"not a bitmap", [&] { std::ofstream(File().toStdString()) << "this is no bitmap"; }},
+        {"over 800 KiB",
+         [&] {
+             QImage bigger(560, 512, QImage::Format_RGB32);
+             bigger.fill(Qt::gray);
+             ASSERT_TRUE(bigger.save(File(), "BMP"));
+             ASSERT_GT(QFileInfo(File()).size(), 819200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(File());
+        c.make();
+        app.reset();
+        app.emplace();
+        Start();
+        EXPECT_EQ(CMFCToolBar::m_pUserImages, nullptr);
+        EXPECT_FALSE(Frame()->UserImages().IsValid());
+        EXPECT_TRUE(boxes.texts.empty());
+        app->GetDocTemplate()->CloseAllDocuments();
+    }
+}
+
+} // namespace
