@@ -159,7 +159,9 @@ int CDialogEx::DoModal() {
     if (owner && owner->isVisible()) {
         if (QWindow* handle = dialog.windowHandle())
             handle->setTransientParent(owner->windowHandle());
-        dialog.move(owner->frameGeometry().center() - dialog.rect().center());
+        const QRect over = owner->geometry();
+        dialog.move(over.x() + (over.width() - dialog.width()) / 2,
+                    over.y() + (over.height() - dialog.height()) / 2);
     }
     const int result = dialog.exec();
     m_dialog = nullptr;

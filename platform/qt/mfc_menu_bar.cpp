@@ -116,7 +116,7 @@ std::string RecentFileDisplayName(const std::string& path, const std::string& cu
     const fs::path p(path);
     const QString name = FromUtf8(p.filename().string());
     if (!currentDir.empty() && p.has_parent_path() &&
-        fs::path(currentDir).lexically_normal() == p.parent_path().lexically_normal())
+        (fs::path(currentDir) / "").lexically_normal() == (p.parent_path() / "").lexically_normal())
         return name.toStdString();
     const QString full = FromUtf8(path);
     if (full.size() <= maxChars) return path;
