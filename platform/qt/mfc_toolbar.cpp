@@ -44,10 +44,15 @@ class CMFCToolBar::TipFilter : public QObject {
         if (!action || action->toolTip().isEmpty()) return false;
         const QString label = action->toolTip().toHtmlEscaped();
         const QString prompt = action->statusTip().toHtmlEscaped();
-        QString html = QStringLiteral("<p style='white-space:pre'><b>%1</b></p>").arg(label);
+        // A thin grey row between the two stands for the separator line.
+        QString html = QStringLiteral("<table cellspacing='0' cellpadding='1'>"
+                                      "<tr><td><b>%1</b></td></tr>")
+                           .arg(label);
         if (!prompt.isEmpty())
-            html +=
-                QStringLiteral("<hr/><table width='200'><tr><td>%1</td></tr></table>").arg(prompt);
+            html += QStringLiteral("<tr><td bgcolor='#a0a0a0' style='font-size:1px'>&nbsp;</td>"
+                                   "</tr><tr><td>%1</td></tr>")
+                        .arg(prompt);
+        html += QStringLiteral("</table>");
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), html, button);
         return true;
     }
