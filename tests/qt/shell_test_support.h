@@ -49,19 +49,19 @@ inline std::vector<QAction*> VisibleActions(const QMenu& menu) {
     return out;
 }
 
-// Runs check once the next modal dialog or popup is up, then whatever closes it.
+// Runs check once the next modal dialog or popup is up; check then closes it.
 inline void WhenModalShows(std::function<void(QWidget*)> check) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [check, poll] {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check = std::move(check)] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) w = QApplication::activePopupWidget();
-        if (!w || !w->isVisible()) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
         check(w);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 class ShellTest : public ::testing::Test {
