@@ -78,6 +78,8 @@ class ShellTest : public ::testing::Test {
     void TearDown() override {
         if (app)
             if (CSingleDocTemplate* t = app->GetDocTemplate()) t->CloseAllDocuments();
+        // Timers and windows a test let go of with deleteLater go now, not at exit.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Starts the program as main() does, with the arguments given, and waits for its window.
