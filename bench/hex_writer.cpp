@@ -1,73 +1,27 @@
 // Speed of the Intel HEX writer on the largest image a load accepts (64 KiB of data), in text
 // bytes per second: building the text in the document's text buffer (what printing and saving
 // share), and a whole save through a temporary file renamed over the target.
-#include "doc/tolvan_doc.h"
-#include "platform/testing/testing_backend.h"
-#include "view/tolvan_view.h"
+#include "tests/unit/editor_fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // Records of `count` data bytes each until `total` data bytes are written (the last record
-// takes the rest), addresses counting up from 0, with correct checksums and CR LF.
+// takes the rest), addresses counting up from 0.
 std::string ImageText(int total, int count) {
-    std::string text;
-    unsigned address = 0;
-    char buf[24];
-    for (int left = total; left > 0; left -= count) {
-        const int c = left < count ? left : count;
-        unsigned sum = static_cast<unsigned>(c) + (address >> 8 & 0xFF) + (address & 0xFF);
-        std::snprintf(buf, sizeof buf, ":%02X%04X00", c, address & 0xFFFF);
-        text += buf;
-        for (int j = 0; j < c; ++j) {
-            const unsigned v = (address + static_cast<unsigned>(j) * 7u) & 0xFF;
-            std::snprintf(buf, sizeof buf, "%02X", v);
-            text += buf;
-            sum += v;
-        }
-        std::snprintf(buf, sizeof buf, "%02X\r\n", (256 - sum % 256) % 256);
-        text += buf;
-        address += static_cast<unsigned>(c);
-    }
-    return text + ":00000001FF\r\n";
+    return hex_text::Records(hex_text::Split(total, count),
+                             [](unsigned address, unsigned j) { return address + j * 7u; });
 }
-
-struct Editor {
-    Editor() {
-        view.AttachHost(&host);
-        view.SetDocument(&doc);
-    }
-    ~Editor() { view.SetDocument(nullptr); }
-
-    // Loads the text as Open would; false when it is not a whole image.
-    bool Load(const std::string& text) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("tolvan-bench-in-" + std::to_string(::getpid()) + ".hex");
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-        const int loaded = doc.LoadHexFile(path.c_str());
-        std::filesystem::remove(path);
-        return loaded == 1;
-    }
-
-    testing_backend::ScopedTestServices services;
-    testing_backend::TestWindowHost host;
-    CtolvanDoc doc;
-    CtolvanView view;
-};
 
 void Build(benchmark::State& state, int count) {
     const std::string text = ImageText(static_cast<int>(kMaxImageSize), count);
     Editor e;
-    if (!e.Load(text)) {
+    if (e.Load(text) != 1) {
         state.SkipWithError("the text was not read as a 64 KiB image");
         return;
     }
@@ -96,7 +50,7 @@ void BM_BuildHexText64KiB_255ByteRecords(benchmark::State& state) {
 void BM_WriteHexFile64KiB_16ByteRecords(benchmark::State& state) {
     const std::string text = ImageText(static_cast<int>(kMaxImageSize), 16);
     Editor e;
-    if (!e.Load(text)) {
+    if (e.Load(text) != 1) {
         state.SkipWithError("the text was not read as a 64 KiB image");
         return;
     }

@@ -8,9 +8,7 @@
 // same record count in the view, same record table and the same 65536 bytes of scratch buffer.
 // After every success the image must fit the scratch buffer and its length must equal the sum
 // of the byte counts of the view's records.
-#include "doc/tolvan_doc.h"
-#include "platform/testing/testing_backend.h"
-#include "view/tolvan_view.h"
+#include "tests/unit/editor_fixture.h"
 
 #include <array>
 #include <cstddef>
@@ -40,16 +38,8 @@ struct Outcome {
     std::size_t filled = 0; // records whose headers were stored
 };
 
-// The reader's rules, one character and one byte at a time.
-int ReferenceHexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Converts text as the reader must, changing state as the conversion must change the
-// document's.
+// Converts text as the reader must, one character and one byte at a time, changing state as
+// the conversion must change the document's.
 Outcome ReferenceConvert(const char* text, State& state) {
     Outcome o;
     auto fail = [&o](const char* message) {
@@ -71,8 +61,8 @@ Outcome ReferenceConvert(const char* text, State& state) {
         } else if (c == '\r' || c == '\n') {
             ++i;
         } else {
-            const int hi = ReferenceHexValue(c);
-            const int lo = ReferenceHexValue(static_cast<unsigned char>(text[i + 1]));
+            const int hi = hex_text::DigitValue(c);
+            const int lo = hex_text::DigitValue(static_cast<unsigned char>(text[i + 1]));
             if (hi < 0 || lo < 0) return fail("文件转换失败(错误的字符)!");
             if (records.empty()) {
                 o.result = -1;
@@ -108,13 +98,7 @@ Outcome ReferenceConvert(const char* text, State& state) {
     return o;
 }
 
-struct Editor {
-    Editor() {
-        view.AttachHost(&host);
-        view.SetDocument(&doc);
-    }
-    ~Editor() { view.SetDocument(nullptr); }
-
+struct ReaderEditor : Editor {
     void Reset() {
         doc.m_aRecHeaders.RemoveAll();
         std::memset(doc.m_pScratch, 0xFF, kScratchSize);
@@ -128,11 +112,6 @@ struct Editor {
         std::memcpy(s.scratch.data(), doc.m_pScratch, kScratchSize);
         s.recCount = view.m_nRecCount;
     }
-
-    testing_backend::ScopedTestServices services;
-    testing_backend::TestWindowHost host;
-    CtolvanDoc doc;
-    CtolvanView view;
 };
 
 [[noreturn]] void Mismatch(const char* what) {
@@ -145,7 +124,7 @@ bool SameHeader(const RecordHeader& a, const RecordHeader& b) {
            a.type == b.type;
 }
 
-void ConvertAndCompare(Editor& e, const char* text) {
+void ConvertAndCompare(ReaderEditor& e, const char* text) {
     static State expected;
     static State after;
     e.Snapshot(expected);
@@ -189,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size >= 2) {
         unsigned char b = 0x5A;
-        const int hi = ReferenceHexValue(data[0]);
-        const int lo = ReferenceHexValue(data[1]);
+        const int hi = hex_text::DigitValue(data[0]);
+        const int lo = hex_text::DigitValue(data[1]);
         const int r = HexPairToByte(text.get(), &b);
         if (r != (hi >= 0 && lo >= 0 ? 1 : 0)) Mismatch("HexPairToByte's result");
         if (b != (r ? hi * 16 + lo : 0x5A)) Mismatch("HexPairToByte's byte");
@@ -200,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // input: building a document per input (its 1 MiB file buffer, its scratch buffer) costs
     // far more than the two conversions under AddressSanitizer. Only the reader's own working
     // lists keep their size from earlier inputs, which no result depends on.
-    static Editor* e = new Editor;
+    static ReaderEditor* e = new ReaderEditor;
     e->Reset();
     ConvertAndCompare(*e, text.get());
     if (const char* line = std::strchr(text.get(), '\n')) ConvertAndCompare(*e, line + 1);

@@ -7,9 +7,7 @@
 // ignored; a pair that is not two hexadecimal digits keeps its byte. Then the selection is
 // copied and pasted back over itself, which must give the clipboard text of exactly that
 // selection and leave the image unchanged.
-#include "doc/tolvan_doc.h"
-#include "platform/testing/testing_backend.h"
-#include "view/tolvan_view.h"
+#include "tests/unit/editor_fixture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,17 +20,10 @@
 
 namespace {
 
-int ReferenceHexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 void ReferencePaste(std::vector<unsigned char>& image, std::size_t start, const std::string& text) {
     for (std::size_t i = 0; 2 * i + 1 < text.size() && start + i < image.size(); ++i) {
-        const int hi = ReferenceHexValue(static_cast<unsigned char>(text[2 * i]));
-        const int lo = ReferenceHexValue(static_cast<unsigned char>(text[2 * i + 1]));
+        const int hi = hex_text::DigitValue(static_cast<unsigned char>(text[2 * i]));
+        const int lo = hex_text::DigitValue(static_cast<unsigned char>(text[2 * i + 1]));
         if (hi >= 0 && lo >= 0) image[start + i] = static_cast<unsigned char>(hi * 16 + lo);
     }
 }
@@ -41,19 +32,6 @@ void ReferencePaste(std::vector<unsigned char>& image, std::size_t start, const 
     std::fprintf(stderr, "paste_decoder: %s\n", what);
     std::abort();
 }
-
-struct Editor {
-    Editor() {
-        view.AttachHost(&host);
-        view.SetDocument(&doc);
-    }
-    ~Editor() { view.SetDocument(nullptr); }
-
-    testing_backend::ScopedTestServices services;
-    testing_backend::TestWindowHost host;
-    CtolvanDoc doc;
-    CtolvanView view;
-};
 
 std::size_t Word(const std::uint8_t* p) {
     return static_cast<std::size_t>(p[0] | p[1] << 8);

@@ -2,6 +2,7 @@
 // holds every record line in order, and the preview widget shows the same pages.
 #include "tests/unit/editor_fixture.h"
 #include "platform/core/command_ids.h"
+#include "tests/support/print_hooks.h"
 #include "platform/core/print_job.h"
 #include "platform/qt/print_preview.h"
 #include "platform/qt/print_service.h"
@@ -34,27 +35,6 @@
 
 namespace {
 
-class HookLogView : public CtolvanView {
-  public:
-    BOOL OnPreparePrinting(CPrintInfo* info) override {
-        log.push_back("prepare");
-        return CtolvanView::OnPreparePrinting(info);
-    }
-    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override {
-        log.push_back("begin");
-        CtolvanView::OnBeginPrinting(dc, info);
-    }
-    void OnPrint(CDC* dc, CPrintInfo* info) override {
-        log.push_back("print " + std::to_string(info->m_nCurPage));
-        CtolvanView::OnPrint(dc, info);
-    }
-    void OnEndPrinting(CDC* dc, CPrintInfo* info) override {
-        log.push_back("end");
-        CtolvanView::OnEndPrinting(dc, info);
-    }
-    std::vector<std::string> log;
-};
-
 // The view in a recording window (the screen is 96 dpi, as offscreen and Xvfb report), the
 // document, and the Qt printing service installed, its printer writing PDF into the build
 // folder.
@@ -69,12 +49,7 @@ struct QtPrintEditor {
         view.SetDocument(nullptr);
         CView::SetPrinting(nullptr);
     }
-    int Load(const std::string& text) {
-        const std::string path = Editor::TempFile(text);
-        const int r = doc.LoadHexFile(path.c_str());
-        std::filesystem::remove(path);
-        return r;
-    }
+    int Load(const std::string& text) { return LoadHexText(doc, text); }
     QString PdfTo(const char* name) {
         const QString path = QDir::current().filePath(QString::fromUtf8(name));
         QFile::remove(path);
@@ -89,17 +64,6 @@ struct QtPrintEditor {
     CtolvanDoc doc;
     HookLogView view;
 };
-
-std::vector<std::string> PrintedLinesOf(const std::string& hexText) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < hexText.size()) {
-        const std::size_t end = hexText.find("\r\n", pos);
-        lines.push_back(hexText.substr(pos, end - pos - 2));
-        pos = end + 2;
-    }
-    return lines;
-}
 
 // The output of a poppler tool, or nothing when the tool is missing.
 std::optional<std::string> RunTool(const QString& tool, const QStringList& args) {

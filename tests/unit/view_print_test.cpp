@@ -2,6 +2,7 @@
 // in screen-sized lines scaled to the printer.
 #include "editor_fixture.h"
 #include "platform/core/command_ids.h"
+#include "tests/support/print_hooks.h"
 #include "platform/testing/testing_printing.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,6 @@ using testing_backend::TestPrinting;
 
 namespace {
 
-// A view that notes each printing hook it is called with, then does what the view does.
-class HookLogView : public CtolvanView {
-  public:
-    BOOL OnPreparePrinting(CPrintInfo* info) override {
-        log.push_back("prepare");
-        return CtolvanView::OnPreparePrinting(info);
-    }
-    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override {
-        log.push_back("begin");
-        CtolvanView::OnBeginPrinting(dc, info);
-    }
-    void OnPrint(CDC* dc, CPrintInfo* info) override {
-        log.push_back("print " + std::to_string(info->m_nCurPage));
-        CtolvanView::OnPrint(dc, info);
-    }
-    void OnEndPrinting(CDC* dc, CPrintInfo* info) override {
-        log.push_back("end");
-        CtolvanView::OnEndPrinting(dc, info);
-    }
-    std::vector<std::string> log;
-};
-
 struct PrintEditor {
     PrintEditor() {
         view.AttachHost(&host);
@@ -45,12 +24,7 @@ struct PrintEditor {
     }
     ~PrintEditor() { view.SetDocument(nullptr); }
 
-    int Load(const std::string& text) {
-        const std::string path = Editor::TempFile(text);
-        const int r = doc.LoadHexFile(path.c_str());
-        std::filesystem::remove(path);
-        return r;
-    }
+    int Load(const std::string& text) { return LoadHexText(doc, text); }
     // The printer's resolution, and a printable height of exactly `lines` lines of 16 screen
     // pixels at that resolution (plus a remainder short of one more line).
     void SetPrinter(int dpi, int lines, int remainder = 0) {
@@ -72,18 +46,6 @@ struct PrintEditor {
     CtolvanDoc doc;
     HookLogView view;
 };
-
-// The lines a file's text prints as: each line without its checksum and line end.
-std::vector<std::string> PrintedLinesOf(const std::string& hexText) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < hexText.size()) {
-        const std::size_t end = hexText.find("\r\n", pos);
-        lines.push_back(hexText.substr(pos, end - pos - 2));
-        pos = end + 2;
-    }
-    return lines;
-}
 
 std::vector<std::string> TextsOf(const PrintedPage& page) {
     std::vector<std::string> texts;
