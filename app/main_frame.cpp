@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/tolvan_app.h"
+#include "platform/qt/customize_dialog.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "res/resource_ids.h"
@@ -27,6 +28,10 @@ constexpr UINT kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER |
 constexpr UINT kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
 
 constexpr const char* kUserImagesFile = ".\\UserImages.bmp";
+
+// The customization dialog offers menu shadows, text labels and menu animations, and no Help.
+constexpr UINT kCustomizeFlags = AFX_CUSTOMIZE_MENU_SHADOWS | AFX_CUSTOMIZE_TEXT_LABELS |
+                                 AFX_CUSTOMIZE_MENU_ANIMATIONS | AFX_CUSTOMIZE_NOHELP;
 
 } // namespace
 
@@ -103,5 +108,16 @@ int CMainFrame::OnCreate(CREATESTRUCT& cs) {
 }
 
 void CMainFrame::OnCustomizeToolbars() {
-    // The customization dialog is not built yet: until it is, the command does nothing.
+    // Modeless; it frees itself when it closes.
+    auto* dlgCust = new CMFCToolBarsCustomizeDialog(this, TRUE, kCustomizeFlags);
+    dlgCust->EnableUserDefinedToolbars(TRUE);
+    dlgCust->Create();
+}
+
+CMFCToolBar* CMainFrame::OnCreateUserToolbar(WPARAM wp, LPARAM lp) {
+    CMFCToolBar* userToolbar = CFrameWndEx::OnToolbarCreateNew(wp, lp);
+    if (!userToolbar) return nullptr;
+    const std::string customize = AfxLoadString(IDS_TOOLBAR_CUSTOMIZE);
+    userToolbar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, customize);
+    return userToolbar;
 }

@@ -19,6 +19,8 @@ class CMainFrame : public CFrameWndEx {
 
     // Command 126: the toolbar customization.
     void OnCustomizeToolbars();
+    // The customization made a toolbar: it ends in the customize drop-down too.
+    CMFCToolBar* OnCreateUserToolbar(WPARAM wp, LPARAM lp) override;
 
     CMFCMenuBar& MenuBar() { return m_menuBar; }
     CMFCToolBar& ToolBar() { return m_toolBar; }

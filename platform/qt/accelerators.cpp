@@ -46,6 +46,31 @@ int QtKeyOf(UINT vk) {
 
 } // namespace
 
+bool QtVirtualKeyOf(QKeyCombination keys, BYTE& flags, UINT& key) {
+    const int qtKey = keys.key();
+    if (qtKey == Qt::Key_Control || qtKey == Qt::Key_Shift || qtKey == Qt::Key_Alt ||
+        qtKey == Qt::Key_Meta || qtKey == Qt::Key_AltGr || qtKey == 0)
+        return false;
+    UINT vk = 0;
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        vk = static_cast<UINT>(qtKey);
+    else if (qtKey == Qt::Key_Backtab)
+        vk = 0x09; // Shift+Tab arrives as its own key
+    else
+        for (UINT candidate = 1; candidate <= 0xFE && vk == 0; ++candidate)
+            if (QtKeyOf(candidate) == qtKey && !(candidate >= 'A' && candidate <= 'Z') &&
+                !(candidate >= '0' && candidate <= '9'))
+                vk = candidate;
+    if (vk == 0) return false;
+    flags = FVIRTKEY;
+    const Qt::KeyboardModifiers mods = keys.keyboardModifiers();
+    if (mods & Qt::ControlModifier) flags |= FCONTROL;
+    if ((mods & Qt::ShiftModifier) || qtKey == Qt::Key_Backtab) flags |= FSHIFT;
+    if (mods & Qt::AltModifier) flags |= FALT;
+    key = vk;
+    return true;
+}
+
 QKeySequence QtAcceleratorKeys(const AcceleratorEntry& entry) {
     if (!(entry.flags & FVIRTKEY)) {
         // A character entry: the character itself.
@@ -62,21 +87,38 @@ QKeySequence QtAcceleratorKeys(const AcceleratorEntry& entry) {
 }
 
 QtAcceleratorTable::QtAcceleratorTable(QWidget* window, const AcceleratorTable& table, Sender send)
-    : m_entries(table.entries) {
+    : m_window(window), m_send(std::move(send)), m_entries(table.entries) {
+    MakeActions();
+}
+
+void QtAcceleratorTable::MakeActions() {
     for (const AcceleratorEntry& entry : m_entries) {
-        auto* action = new QAction(window);
+        auto* action = new QAction(m_window);
         action->setShortcut(QtAcceleratorKeys(entry));
         action->setShortcutContext(Qt::ApplicationShortcut);
         // A held key repeats its command, as a held accelerator does.
         action->setAutoRepeat(true);
         action->setData(entry.command);
+        action->setEnabled(m_enabled);
         const UINT command = entry.command;
-        QObject::connect(action, &QAction::triggered, window, [send, command] {
+        const Sender send = m_send;
+        QObject::connect(action, &QAction::triggered, m_window, [send, command] {
             if (send) send(command);
         });
-        window->addAction(action);
+        m_window->addAction(action);
         m_actions.push_back(action);
     }
+}
+
+void QtAcceleratorTable::SetEntries(const std::vector<AcceleratorEntry>& entries) {
+    if (entries == m_entries) return;
+    for (QAction* action : m_actions) {
+        m_window->removeAction(action);
+        delete action;
+    }
+    m_actions.clear();
+    m_entries = entries;
+    MakeActions();
 }
 
 QtAcceleratorTable::~QtAcceleratorTable() = default;

@@ -17,6 +17,9 @@ class QWidget;
 
 // The keys of an entry; an empty sequence for a key without a Qt counterpart.
 QKeySequence QtAcceleratorKeys(const AcceleratorEntry& entry);
+// The other way: the virtual key and modifier flags (FVIRTKEY set) of a key pressed, or false
+// for a key no accelerator can name (a modifier alone, a key without a virtual-key code).
+bool QtVirtualKeyOf(QKeyCombination keys, BYTE& flags, UINT& key);
 
 class QtAcceleratorTable {
   public:
@@ -26,6 +29,8 @@ class QtAcceleratorTable {
     QtAcceleratorTable(const QtAcceleratorTable&) = delete;
     QtAcceleratorTable& operator=(const QtAcceleratorTable&) = delete;
 
+    // The table in effect changed (the user reassigned keys): the keys follow it.
+    void SetEntries(const std::vector<AcceleratorEntry>& entries);
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return m_enabled; }
     // In table order, one per entry.
@@ -33,6 +38,10 @@ class QtAcceleratorTable {
     const std::vector<AcceleratorEntry>& Entries() const { return m_entries; }
 
   private:
+    void MakeActions();
+
+    QWidget* m_window;
+    Sender m_send;
     std::vector<AcceleratorEntry> m_entries;
     std::vector<QAction*> m_actions; // owned by the window
     bool m_enabled = true;

@@ -13,6 +13,7 @@
 #include "platform/qt/print_service.h"
 #include "platform/qt/qt_view_window.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/workspace_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,6 +93,11 @@ CFrameWndEx::CFrameWndEx() {
 }
 
 CFrameWndEx::~CFrameWndEx() {
+    // The workspace (and the customization dialog with it) works on the bars: it goes first,
+    // then the user toolbars, while the window they live in is still there.
+    m_workspace.reset();
+    m_userToolbars.clear();
+    m_ownedUserToolbars.clear();
     if (m_preview) ClosePrintPreview();
     if (QtPrinting* printing = QtPrinting::Current(); printing && m_window)
         printing->SetPreviewPresenter(nullptr);
@@ -150,7 +156,11 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     if (QtPrinting* printing = QtPrinting::Current())
         printing->SetPreviewPresenter([this](CView& view) { ShowPrintPreview(view); });
     UpdateCommandUI();
-    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp())) app->LoadState();
+    auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp());
+    if (app) app->LoadState();
+    // The saved workspace, with the context menus the application registered just now.
+    m_workspace = std::make_unique<QtWorkspace>(*this);
+    m_workspace->Restore(app ? app->Settings() : nullptr, app && app->IsResourceSmartUpdate());
     return TRUE;
 }
 
@@ -211,6 +221,8 @@ void CFrameWndEx::OnUpdateFrameTitle() {
 }
 
 void CFrameWndEx::OnClose() {
+    if (m_workspace)
+        if (CWinApp* app = AfxGetApp()) m_workspace->Save(app->Settings());
     if (IApplicationBackend* backend = CWinApp::Backend()) backend->Quit();
 }
 
@@ -221,6 +233,8 @@ void CFrameWndEx::DestroyWindow() {
 // ---- commands ------------------------------------------------------------------------------
 
 void CFrameWndEx::SendCommand(UINT id) {
+    // The personalised menus learn what the user runs.
+    if (m_workspace) m_workspace->OnCommand(id);
     RouteCommand(id);
     UpdateCommandUI();
 }
@@ -356,6 +370,50 @@ BOOL CFrameWndEx::InitUserToolbars(const char*, UINT firstId, UINT lastId) {
 CMFCToolBar* CFrameWndEx::GetUserToolBarByIndex(int index) const {
     if (index < 0 || index >= static_cast<int>(m_userToolbars.size())) return nullptr;
     return m_userToolbars[static_cast<std::size_t>(index)];
+}
+
+CMFCToolBar* CFrameWndEx::OnCreateUserToolbar(WPARAM wp, LPARAM lp) {
+    return OnToolbarCreateNew(wp, lp);
+}
+
+CMFCToolBar* CFrameWndEx::OnToolbarCreateNew(WPARAM, LPARAM lp) {
+    const char* name = reinterpret_cast<const char*>(lp);
+    if (!m_workspace || !name) return nullptr;
+    const auto id = m_workspace->AddUserToolbar(name);
+    return id ? dynamic_cast<CMFCToolBar*>(GetPane(*id)) : nullptr;
+}
+
+CMFCToolBar* CFrameWndEx::CreateUserToolbarPane(UINT id, const std::string& title) {
+    if (m_nUserToolbarFirst == 0 || id < m_nUserToolbarFirst || id > m_nUserToolbarLast ||
+        GetPane(id))
+        return nullptr;
+    constexpr UINT kUserToolbarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER |
+                                       CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    auto bar = std::make_unique<CMFCToolBar>();
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, kUserToolbarStyle, CRect{1, 1, 1, 1}, id))
+        return nullptr;
+    bar->SetWindowText(title);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    // A bar added to a window already on the screen stays hidden until shown.
+    bar->ShowPane(TRUE);
+    CMFCToolBar* made = bar.get();
+    m_ownedUserToolbars.push_back(std::move(bar));
+    m_userToolbars.push_back(made);
+    std::sort(m_userToolbars.begin(), m_userToolbars.end(),
+              [](const CMFCToolBar* a, const CMFCToolBar* b) {
+                  return a->GetDlgCtrlID() < b->GetDlgCtrlID();
+              });
+    return made;
+}
+
+void CFrameWndEx::DestroyUserToolbarPane(UINT id) {
+    auto it = std::find_if(m_ownedUserToolbars.begin(), m_ownedUserToolbars.end(),
+                           [id](const auto& bar) { return bar->GetDlgCtrlID() == id; });
+    if (it == m_ownedUserToolbars.end()) return;
+    // The pane leaves the frame's lists as it goes.
+    std::unique_ptr<CMFCToolBar> bar = std::move(*it);
+    m_ownedUserToolbars.erase(it);
+    bar.reset();
 }
 
 // ---- print preview -------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class QObject;
 class QWidget;
 class QtAcceleratorTable;
 class QtViewWindow;
+class QtWorkspace;
 
 inline constexpr UINT WS_OVERLAPPEDWINDOW = 0x00CF0000;
 // The frame writes the document's name into its caption.
@@ -103,6 +104,22 @@ class CFrameWndEx : public CFrameWnd {
     UINT UserToolbarLastId() const { return m_nUserToolbarLast; }
     // The index-th user toolbar, or null.
     CMFCToolBar* GetUserToolBarByIndex(int index) const;
+    // The registered toolbar-creation message the customization sends when the user makes a
+    // toolbar: lp carries its name (a const char*). The base makes it (OnToolbarCreateNew); a
+    // derived frame may dress it. Returns the new toolbar, or null.
+    virtual CMFCToolBar* OnCreateUserToolbar(WPARAM wp, LPARAM lp);
+    CMFCToolBar* OnToolbarCreateNew(WPARAM wp, LPARAM lp);
+    // A user toolbar's window with the id, docked at the top after the bars there, owned by
+    // the frame; null when the id is out of the range or taken. The workspace calls these.
+    CMFCToolBar* CreateUserToolbarPane(UINT id, const std::string& title);
+    void DestroyUserToolbarPane(UINT id);
+
+    // ---- the workspace ---------------------------------------------------------------------
+    // The bars, keys and menus as the user arranged them, restored by LoadFrame after the
+    // application's PreLoadState and saved as the frame closes; null before.
+    QtWorkspace* GetWorkspace() const { return m_workspace.get(); }
+    UINT CustomizeCommand() const { return m_nCustomizeCmd; }
+    const std::string& CustomizeText() const { return m_strCustomizeText; }
 
     // ---- print preview -----------------------------------------------------------------------
     void ShowPrintPreview(CView& view);
@@ -138,7 +155,9 @@ class CFrameWndEx : public CFrameWnd {
     UINT m_nToolbarsMenuEntry = 0;
     UINT m_nUserToolbarFirst = 0;
     UINT m_nUserToolbarLast = 0;
-    std::vector<CMFCToolBar*> m_userToolbars;
+    std::vector<CMFCToolBar*> m_userToolbars; // ordered by id
+    std::vector<std::unique_ptr<CMFCToolBar>> m_ownedUserToolbars;
+    std::unique_ptr<QtWorkspace> m_workspace;
 
     QPointer<QWidget> m_preview; // owned by m_window while shown
     std::vector<UINT> m_panesHiddenForPreview;

@@ -4,6 +4,8 @@
 #include "platform/core/services.h"
 #include "platform/qt/frame_wnd_ex.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace_tooltip.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -33,29 +35,31 @@ std::pair<std::string, std::string> CommandTexts(UINT id) {
 
 } // namespace
 
-// The enhanced tooltip: the label in bold over a line, the status prompt beneath.
+// The enhanced tooltip: the button's image and label in bold over a line, the status prompt
+// beneath as the description.
 class CMFCToolBar::TipFilter : public QObject {
   public:
-    using QObject::QObject;
+    TipFilter(CMFCToolBar& owner, QObject* parent) : QObject(parent), m_owner(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return false;
         auto* button = qobject_cast<QToolButton*>(watched);
         QAction* action = button ? button->defaultAction() : nullptr;
         if (!action || action->toolTip().isEmpty()) return false;
-        const QString label = action->toolTip().toHtmlEscaped();
-        const QString prompt = action->statusTip().toHtmlEscaped();
-        // A thin grey row between the two stands for the separator line.
-        QString html = QStringLiteral("<table cellspacing='0' cellpadding='1'>"
-                                      "<tr><td><b>%1</b></td></tr>")
-                           .arg(label);
-        if (!prompt.isEmpty())
-            html += QStringLiteral("<tr><td bgcolor='#a0a0a0' style='font-size:1px'>&nbsp;</td>"
-                                   "</tr><tr><td>%1</td></tr>")
-                        .arg(prompt);
-        html += QStringLiteral("</table>");
+        // With tooltips off the buttons show none, not even Qt's plain one.
+        if (!m_bShowTooltips) return true;
+        const UINT id = action->data().toUInt();
+        QString keys;
+        if (m_bShowShortcutKeys && m_owner.m_pFrame)
+            if (const QtWorkspace* ws = m_owner.m_pFrame->GetWorkspace())
+                keys = ws->ShortcutText(id);
+        const QString html = QtEnhancedTooltip(action->toolTip(), keys, action->statusTip(),
+                                               m_owner.ImageFor(id), QToolTip::font());
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), html, button);
         return true;
     }
+
+  private:
+    CMFCToolBar& m_owner;
 };
 
 CMFCToolBar::CMFCToolBar() = default;
@@ -79,7 +83,7 @@ BOOL CMFCToolBar::CreateEx(CWnd* parent, UINT, UINT style, CRect, UINT id) {
     m_bar->setMovable((style & CBRS_GRIPPER) != 0);
     m_bar->setFloatable(true);
     m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_tipFilter = new TipFilter(m_bar);
+    m_tipFilter = new TipFilter(*this, m_bar);
     window->addToolBar((style & CBRS_ALIGN_BOTTOM) ? Qt::BottomToolBarArea : Qt::TopToolBarArea,
                        m_bar);
     return TRUE;
@@ -102,40 +106,151 @@ BOOL CMFCToolBar::LoadToolBar(UINT resId, UINT, UINT, BOOL locked, UINT, UINT, U
     }
     m_actions.clear();
     m_ids = layout->buttons;
-    m_imageIndex.clear();
     m_images = strip;
     m_nResId = resId;
     m_bLocked = locked;
-    m_bar->setIconSize(QSize(layout->buttonWidth, layout->buttonHeight));
+    m_baseIconSize = QSize(layout->buttonWidth, layout->buttonHeight);
+    m_bar->setIconSize(IconSize());
 
+    // Each command's image, for whichever bar shows its button later.
     int image = 0;
+    for (const UINT id : m_ids)
+        if (id != 0) m_commandImages[id] = m_images.GetImage(image++);
     for (const UINT id : m_ids) {
-        if (id == 0) {
-            m_actions.push_back(m_bar->addSeparator());
-            m_imageIndex.push_back(-1);
-            continue;
-        }
-        const auto [prompt, label] = CommandTexts(id);
-        auto* action = new QAction(QIcon(QPixmap::fromImage(m_images.GetImage(image))),
-                                   FromUtf8(label), m_bar);
-        action->setToolTip(FromUtf8(label));
-        action->setStatusTip(FromUtf8(prompt));
-        action->setData(id);
-        CFrameWndEx* frame = m_pFrame;
-        QObject::connect(action, &QAction::triggered, m_bar, [frame, id] {
-            if (frame) frame->SendCommand(id);
-        });
-        m_bar->addAction(action);
-        if (QWidget* button = m_bar->widgetForAction(action)) {
-            button->installEventFilter(m_tipFilter);
-            button->setObjectName(QStringLiteral("button%1").arg(id));
+        QAction* action = id == 0 ? m_bar->addSeparator() : MakeButton(id);
+        if (id != 0) {
+            m_bar->addAction(action);
+            AttachButtonWidget(action, id);
         }
         m_actions.push_back(action);
-        m_imageIndex.push_back(image++);
     }
     PlaceCustomizeButton();
     if (m_pFrame) OnUpdateCmdUI(*m_pFrame);
     return TRUE;
+}
+
+QAction* CMFCToolBar::MakeButton(UINT id) {
+    const auto [prompt, label] = CommandTexts(id);
+    QString text = FromUtf8(label);
+    if (text.isEmpty() && m_pFrame)
+        if (const QtWorkspace* ws = m_pFrame->GetWorkspace()) text = FromUtf8(ws->CommandName(id));
+    auto* action = new QAction(IconFor(id), text, m_bar);
+    action->setToolTip(text);
+    action->setStatusTip(FromUtf8(prompt));
+    action->setData(id);
+    CFrameWndEx* frame = m_pFrame;
+    QObject::connect(action, &QAction::triggered, m_bar, [frame, id] {
+        if (frame) frame->SendCommand(id);
+    });
+    return action;
+}
+
+void CMFCToolBar::AttachButtonWidget(QAction* action, UINT id) {
+    if (QWidget* button = m_bar->widgetForAction(action)) {
+        button->installEventFilter(m_tipFilter);
+        button->setObjectName(QStringLiteral("button%1").arg(id));
+    }
+}
+
+QImage CMFCToolBar::GetCommandImage(UINT id) {
+    const auto it = m_commandImages.find(id);
+    return it == m_commandImages.end() ? QImage() : it->second;
+}
+
+QImage CMFCToolBar::ImageFor(UINT id) const {
+    if (m_pFrame)
+        if (const QtWorkspace* ws = m_pFrame->GetWorkspace()) return ws->CommandImage(id);
+    return GetCommandImage(id);
+}
+
+QSize CMFCToolBar::IconSize() const {
+    return m_bLargeIcons ? m_baseIconSize * 2 : m_baseIconSize;
+}
+
+QIcon CMFCToolBar::IconFor(UINT id) const {
+    const QImage image = ImageFor(id);
+    if (image.isNull()) return {};
+    QIcon icon(QPixmap::fromImage(image));
+    // Icons are never scaled up by themselves: the large size is made here.
+    icon.addPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}
+
+void CMFCToolBar::ApplyLayout(const std::vector<workspace::LayoutEntry>& layout) {
+    if (!m_bar) return;
+    // Buttons already on the bar keep their actions: whoever holds one still has the button.
+    std::vector<QAction*> spare = m_actions;
+    std::vector<UINT> spareIds = m_ids;
+    std::vector<QAction*> actions;
+    std::vector<UINT> ids;
+    for (const workspace::LayoutEntry& entry : layout) {
+        QAction* action = nullptr;
+        for (std::size_t k = 0; k < spare.size(); ++k)
+            if (spare[k] && spareIds[k] == entry.command) {
+                action = spare[k];
+                spare[k] = nullptr;
+                break;
+            }
+        if (!action) {
+            if (entry.IsSeparator()) {
+                action = new QAction(m_bar);
+                action->setSeparator(true);
+            } else {
+                action = MakeButton(entry.command);
+            }
+        }
+        actions.push_back(action);
+        ids.push_back(entry.command);
+    }
+    for (QAction* action : spare)
+        if (action) {
+            m_bar->removeAction(action);
+            delete action;
+        }
+
+    QList<QAction*> onBar = m_bar->actions();
+    onBar.removeAll(m_customizeAction);
+    const bool sameOrder = onBar.size() == static_cast<qsizetype>(actions.size()) &&
+                           std::equal(actions.begin(), actions.end(), onBar.begin());
+    if (!sameOrder) {
+        for (QAction* action : onBar)
+            m_bar->removeAction(action);
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            m_bar->insertAction(m_customizeAction, actions[i]);
+            if (ids[i] != 0) AttachButtonWidget(actions[i], ids[i]);
+        }
+    }
+    m_actions = std::move(actions);
+    m_ids = std::move(ids);
+
+    // Hidden buttons keep their places; a separator shows only between shown buttons.
+    QAction* pending = nullptr;
+    bool buttonBefore = false;
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        QAction* action = m_actions[i];
+        if (m_ids[i] == 0) {
+            action->setVisible(false);
+            if (buttonBefore && !pending) pending = action;
+            continue;
+        }
+        action->setVisible(layout[i].visible);
+        if (!layout[i].visible) continue;
+        if (pending) pending->setVisible(true);
+        pending = nullptr;
+        buttonBefore = true;
+    }
+    RefreshAppearance();
+    if (m_pFrame) OnUpdateCmdUI(*m_pFrame);
+}
+
+void CMFCToolBar::RefreshAppearance() {
+    if (!m_bar) return;
+    m_bar->setIconSize(IconSize());
+    m_bar->setToolButtonStyle(m_bShowTextLabels ? Qt::ToolButtonTextUnderIcon
+                                                : Qt::ToolButtonIconOnly);
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (m_ids[i] != 0) m_actions[i]->setIcon(IconFor(m_ids[i]));
 }
 
 UINT CMFCToolBar::GetItemID(int index) const {
@@ -147,13 +262,22 @@ QAction* CMFCToolBar::GetButtonAction(int index) const {
 }
 
 QImage CMFCToolBar::GetButtonImage(int index) const {
-    if (index < 0 || index >= GetCount()) return {};
-    return m_images.GetImage(m_imageIndex[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= GetCount() || m_ids[static_cast<std::size_t>(index)] == 0) return {};
+    return ImageFor(m_ids[static_cast<std::size_t>(index)]);
 }
 
 void CMFCToolBar::RestoreOriginalState() {
+    if (QtWorkspace* ws = Workspace()) {
+        ws->ResetToolbar(GetDlgCtrlID());
+        return;
+    }
     for (QAction* action : m_actions)
         action->setVisible(true);
+}
+
+QtWorkspace* CMFCToolBar::Workspace() const {
+    QtWorkspace* ws = m_pFrame ? m_pFrame->GetWorkspace() : nullptr;
+    return ws && ws->ToolbarById(GetDlgCtrlID()) == this ? ws : nullptr;
 }
 
 void CMFCToolBar::OnUpdateCmdUI(const CFrameWndEx& frame) {
@@ -208,8 +332,13 @@ void CMFCToolBar::BuildCustomizeMenu(QMenu& menu) {
             entry->setCheckable(true);
             entry->setChecked(button->isVisible());
             entry->setData(m_ids[i]);
-            QObject::connect(entry, &QAction::toggled, button,
-                             [button](bool shown) { button->setVisible(shown); });
+            const std::size_t index = i;
+            QObject::connect(entry, &QAction::toggled, m_bar, [this, button, index](bool shown) {
+                if (QtWorkspace* ws = Workspace())
+                    ws->SetButtonVisible(GetDlgCtrlID(), index, shown);
+                else
+                    button->setVisible(shown);
+            });
         }
         buttons->addSeparator();
         QAction* reset = buttons->addAction(QStringLiteral("重置工具栏(&R)"));

@@ -8,15 +8,21 @@
 // check boxes to show or hide them, a reset entry and the customize entry.
 #pragma once
 
+#include "platform/core/workspace/layout.h"
 #include "platform/qt/base_pane.h"
 #include "platform/qt/toolbar_images.h"
 
+#include <QSize>
+
+#include <map>
 #include <string>
 #include <vector>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QToolButton;
+class QtWorkspace;
 
 class CMFCToolBar : public CBasePane {
   public:
@@ -44,8 +50,16 @@ class CMFCToolBar : public CBasePane {
     QAction* GetButtonAction(int index) const;
     // The image of the entry's button; a null image for a separator.
     QImage GetButtonImage(int index) const;
-    // Shows every button again, as the resource lays them out.
+    // Shows every button again, as the resource lays them out (the workspace's reset, when the
+    // frame has one).
     void RestoreOriginalState();
+    // The buttons as the workspace arranges them: commands in order (0 for a separator), each
+    // shown or hidden. Buttons already on the bar keep their actions.
+    void ApplyLayout(const std::vector<workspace::LayoutEntry>& layout);
+    // Icon size, text labels and images follow the settings below.
+    void RefreshAppearance();
+    // The image a toolbar resource gives the command; null when none does.
+    static QImage GetCommandImage(UINT id);
     UINT GetResourceId() const { return m_nResId; }
     BOOL IsLocked() const { return m_bLocked; }
 
@@ -57,10 +71,22 @@ class CMFCToolBar : public CBasePane {
     static void SetBasicCommands(const std::vector<UINT>& commands) { m_basicCommands = commands; }
     static const std::vector<UINT>& GetBasicCommands() { return m_basicCommands; }
     static bool IsBasicCommand(UINT id);
+    // The customization options of every toolbar.
+    static inline BOOL m_bShowTooltips = TRUE;
+    static inline BOOL m_bShowShortcutKeys = TRUE;
+    static inline BOOL m_bLargeIcons = FALSE;
+    static inline BOOL m_bShowTextLabels = FALSE;
 
   private:
     void BuildCustomizeMenu(QMenu& menu);
     void PlaceCustomizeButton();
+    QAction* MakeButton(UINT id);
+    void AttachButtonWidget(QAction* action, UINT id);
+    QImage ImageFor(UINT id) const;
+    QIcon IconFor(UINT id) const;
+    QSize IconSize() const;
+    // The frame's workspace when it arranges this bar.
+    QtWorkspace* Workspace() const;
 
     QToolBar* m_bar = nullptr; // owned by the main window
     UINT m_nResId = 0;
@@ -68,7 +94,7 @@ class CMFCToolBar : public CBasePane {
     std::vector<UINT> m_ids;
     std::vector<QAction*> m_actions;
     CMFCToolBarImages m_images;
-    std::vector<int> m_imageIndex; // per entry; -1 for a separator
+    QSize m_baseIconSize{16, 15};
     QAction* m_customizeAction = nullptr;
     QToolButton* m_customizeButton = nullptr;
     UINT m_nCustomizeCmd = 0;
@@ -78,4 +104,5 @@ class CMFCToolBar : public CBasePane {
     TipFilter* m_tipFilter = nullptr; // owned by m_bar
 
     static inline std::vector<UINT> m_basicCommands;
+    static inline std::map<UINT, QImage> m_commandImages;
 };

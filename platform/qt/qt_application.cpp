@@ -21,6 +21,10 @@ std::optional<std::string> QtSettingsStore::GetString(const std::string& key) {
     // A text with commas can come back as a list from an INI file written by hand.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", ")).toStdString();
+    // A value of another kind (a hand-written "@Rect(...)", a damaged "@Variant(...)") is no
+    // text at all: read as one it would be empty, and an empty list is a setting of its own.
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
     return value.toString().toStdString();
 }
 

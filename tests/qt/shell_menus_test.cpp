@@ -115,7 +115,7 @@ TEST_F(ShellMenus, OpeningAMenuEnablesWhatTheRouteHandlesBeforeAnythingIsLoaded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         QMenu* menu = TopMenu(c.menu);
-        OpenAndRead(menu);
+        OpenExpandAndRead(menu);
         QAction* item = ItemWithId(menu, c.id);
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->isVisible());
@@ -191,6 +191,8 @@ TEST_F(ShellMenus, TheItemUnderThePointerPutsItsPromptInTheStatusBar) {
     QMenu* edit = TopMenu(1);
     MenuBar()->setActiveAction(edit->menuAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    // Copy is no basic command: the personalised menu shows it once expanded.
+    ExpandOpenMenu(edit);
     struct Case {
         UINT id;
         const char* prompt;

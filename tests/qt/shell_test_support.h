@@ -106,6 +106,20 @@ class ShellTest : public ::testing::Test {
         menu->hide();
         return items;
     }
+    // The same with the menu expanded, as a user expands it from the handle at its foot, so
+    // that a personalised menu shows the items not used yet too.
+    std::vector<QAction*> OpenExpandAndRead(QMenu* menu) {
+        menu->popup(QPoint(0, 0));
+        ExpandOpenMenu(menu);
+        std::vector<QAction*> items = VisibleActions(*menu);
+        menu->hide();
+        return items;
+    }
+    static void ExpandOpenMenu(QMenu* menu) {
+        if (QWidget* handle = menu->findChild<QWidget*>(QStringLiteral("expandHandle"));
+            handle && handle->isVisible())
+            QTest::mouseClick(handle, Qt::LeftButton);
+    }
     static QAction* ItemWithId(QMenu* menu, UINT id) {
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && !a->menu() && a->data().toUInt() == id) return a;

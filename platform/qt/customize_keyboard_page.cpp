@@ -1,0 +1,173 @@
+// 键盘: the keys of every command; a key pressed in the field is assigned to the chosen command
+// (taken from whichever command held it), a key of the command removed, all keys reset.
+#include "platform/core/services.h"
+#include "platform/qt/customize_common.h"
+#include "platform/qt/customize_pages.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/workspace_frame.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class KeyboardPage : public QWidget {
+  public:
+    KeyboardPage(QtWorkspace& ws, QWidget* parent) : QWidget(parent), m_ws(ws) {
+        setObjectName(QStringLiteral("keyboardPage"));
+        auto* layout = new QGridLayout(this);
+
+        auto* categoryLabel = new QLabel(QStringLiteral("类别(&C):"), this);
+        m_categories = new QComboBox(this);
+        m_categories->setObjectName(QStringLiteral("keyCategories"));
+        categoryLabel->setBuddy(m_categories);
+        auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), this);
+        m_commands = new QtCommandList(ws, this);
+        m_commands->setObjectName(QStringLiteral("keyCommands"));
+        m_commands->setDragEnabled(false);
+        commandsLabel->setBuddy(m_commands);
+        layout->addWidget(categoryLabel, 0, 0);
+        layout->addWidget(m_categories, 1, 0);
+        layout->addWidget(commandsLabel, 2, 0);
+        layout->addWidget(m_commands, 3, 0, 4, 1);
+
+        auto* keysLabel = new QLabel(QStringLiteral("当前键(&U):"), this);
+        m_keys = new QListWidget(this);
+        m_keys->setObjectName(QStringLiteral("currentKeys"));
+        keysLabel->setBuddy(m_keys);
+        auto* newLabel = new QLabel(QStringLiteral("请按新快捷键(&N):"), this);
+        m_newKey = new QtKeyCaptureEdit(ws, this);
+        m_newKey->setObjectName(QStringLiteral("newKey"));
+        newLabel->setBuddy(m_newKey);
+        m_holder = new QLabel(this);
+        m_holder->setObjectName(QStringLiteral("keyHolder"));
+        m_holder->setWordWrap(true);
+        layout->addWidget(keysLabel, 0, 1);
+        layout->addWidget(m_keys, 1, 1, 2, 1);
+        layout->addWidget(newLabel, 3, 1);
+        layout->addWidget(m_newKey, 4, 1);
+        layout->addWidget(m_holder, 5, 1);
+
+        auto* buttons = new QVBoxLayout;
+        m_assign = new QPushButton(QStringLiteral("分配(&A)"), this);
+        m_assign->setObjectName(QStringLiteral("assignKey"));
+        m_remove = new QPushButton(QStringLiteral("删除(&R)"), this);
+        m_remove->setObjectName(QStringLiteral("removeKey"));
+        m_resetAll = new QPushButton(QStringLiteral("全部重置(&S)"), this);
+        m_resetAll->setObjectName(QStringLiteral("resetKeys"));
+        buttons->addWidget(m_assign);
+        buttons->addWidget(m_remove);
+        buttons->addWidget(m_resetAll);
+        buttons->addStretch();
+        layout->addLayout(buttons, 1, 2, 5, 1);
+
+        auto* box = new QGroupBox(QStringLiteral("说明"), this);
+        auto* boxLayout = new QVBoxLayout(box);
+        m_description = new QLabel(box);
+        m_description->setObjectName(QStringLiteral("keyDescription"));
+        m_description->setWordWrap(true);
+        boxLayout->addWidget(m_description);
+        layout->addWidget(box, 7, 0, 1, 3);
+        layout->setColumnStretch(0, 3);
+        layout->setColumnStretch(1, 3);
+
+        m_categoryList = CommandCategories(ws);
+        for (const CommandCategory& category : m_categoryList)
+            m_categories->addItem(category.name);
+        QObject::connect(m_categories, &QComboBox::currentIndexChanged, this, [this](int row) {
+            if (row >= 0 && row < static_cast<int>(m_categoryList.size()))
+                m_commands->SetCommands(m_categoryList[static_cast<std::size_t>(row)].commands);
+        });
+        QObject::connect(m_commands, &QListWidget::currentItemChanged, this, [this] { Refresh(); });
+        QObject::connect(m_keys, &QListWidget::currentRowChanged, this,
+                         [this] { UpdateButtons(); });
+        m_newKey->onChanged = [this] { UpdateHolder(); };
+        QObject::connect(m_assign, &QPushButton::clicked, this, [this] { OnAssign(); });
+        QObject::connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+        QObject::connect(m_resetAll, &QPushButton::clicked, this, [this] { OnResetAll(); });
+        m_commands->SetCommands(m_categoryList.front().commands);
+        m_listener = ws.AddListener([this] { Refresh(); });
+        Refresh();
+    }
+    ~KeyboardPage() override { m_ws.RemoveListener(m_listener); }
+
+  private:
+    void Refresh() {
+        const UINT command = m_commands->CurrentCommand();
+        m_keys->clear();
+        m_strokes = command ? m_ws.Model().Keyboard().KeysFor(command)
+                            : std::vector<workspace::KeyStroke>{};
+        for (const workspace::KeyStroke& key : m_strokes)
+            m_keys->addItem(m_ws.KeyText(key.flags, key.key));
+        if (m_keys->count() > 0) m_keys->setCurrentRow(0);
+        m_description->setText(command ? CommandPrompt(command) : QString());
+        UpdateHolder();
+    }
+
+    void UpdateHolder() {
+        if (!m_newKey->HasKey()) {
+            m_holder->clear();
+        } else if (const auto holder =
+                       m_ws.Model().Keyboard().CommandFor(m_newKey->Flags(), m_newKey->Key())) {
+            m_holder->setText(QStringLiteral("当前分配给：%1").arg(CommandLabel(m_ws, *holder)));
+        } else {
+            m_holder->setText(QStringLiteral("当前分配给：[未分配]"));
+        }
+        UpdateButtons();
+    }
+
+    void UpdateButtons() {
+        const UINT command = m_commands->CurrentCommand();
+        m_assign->setEnabled(command != 0 && m_newKey->HasKey());
+        m_remove->setEnabled(m_keys->currentRow() >= 0);
+    }
+
+    void OnAssign() {
+        const UINT command = m_commands->CurrentCommand();
+        if (!command || !m_newKey->HasKey()) return;
+        if (!m_ws.AssignKey(m_newKey->Flags(), m_newKey->Key(), command)) {
+            AfxMessageBox("无法将此键分配给该命令。");
+            return;
+        }
+        m_newKey->ClearKey();
+    }
+
+    void OnRemove() {
+        const int row = m_keys->currentRow();
+        if (row < 0 || row >= static_cast<int>(m_strokes.size())) return;
+        const workspace::KeyStroke key = m_strokes[static_cast<std::size_t>(row)];
+        m_ws.RemoveKey(key.flags, key.key);
+    }
+
+    void OnResetAll() {
+        if (AfxMessageBox("是否将所有快捷键恢复为默认设置？", MB_OKCANCEL | MB_ICONQUESTION) !=
+            IDOK)
+            return;
+        m_ws.ResetKeys();
+    }
+
+    QtWorkspace& m_ws;
+    std::vector<CommandCategory> m_categoryList;
+    std::vector<workspace::KeyStroke> m_strokes;
+    QComboBox* m_categories;
+    QtCommandList* m_commands;
+    QListWidget* m_keys;
+    QtKeyCaptureEdit* m_newKey;
+    QLabel* m_holder;
+    QPushButton* m_assign;
+    QPushButton* m_remove;
+    QPushButton* m_resetAll;
+    QLabel* m_description;
+    int m_listener = 0;
+};
+
+} // namespace
+
+QWidget* MakeKeyboardPage(QtWorkspace& ws, QWidget* parent) {
+    return new KeyboardPage(ws, parent);
+}
