@@ -10,15 +10,8 @@
 
 namespace {
 
-// Records of `count` data bytes each until `total` data bytes are written (the last record
-// takes the rest), addresses counting up from 0.
-std::string ImageText(int total, int count) {
-    return hex_text::Records(hex_text::Split(total, count),
-                             [](unsigned address, unsigned j) { return address + j * 7u; });
-}
-
 void Convert(benchmark::State& state, int count) {
-    const std::string text = ImageText(static_cast<int>(kMaxImageSize), count);
+    const std::string text = hex_text::SplitImage(static_cast<int>(kMaxImageSize), count);
     Editor e;
     if (ConvertHexText(&e.doc, text.c_str(), e.doc.m_pScratch) != static_cast<int>(kMaxImageSize)) {
         state.SkipWithError("the text was not read as a 64 KiB image");

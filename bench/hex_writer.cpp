@@ -11,15 +11,8 @@
 
 namespace {
 
-// Records of `count` data bytes each until `total` data bytes are written (the last record
-// takes the rest), addresses counting up from 0.
-std::string ImageText(int total, int count) {
-    return hex_text::Records(hex_text::Split(total, count),
-                             [](unsigned address, unsigned j) { return address + j * 7u; });
-}
-
 void Build(benchmark::State& state, int count) {
-    const std::string text = ImageText(static_cast<int>(kMaxImageSize), count);
+    const std::string text = hex_text::SplitImage(static_cast<int>(kMaxImageSize), count);
     Editor e;
     if (e.Load(text) != 1) {
         state.SkipWithError("the text was not read as a 64 KiB image");
@@ -48,7 +41,7 @@ void BM_BuildHexText64KiB_255ByteRecords(benchmark::State& state) {
 
 // A whole save, flushed to the disk: mostly the file system's cost, for comparison.
 void BM_WriteHexFile64KiB_16ByteRecords(benchmark::State& state) {
-    const std::string text = ImageText(static_cast<int>(kMaxImageSize), 16);
+    const std::string text = hex_text::SplitImage(static_cast<int>(kMaxImageSize), 16);
     Editor e;
     if (e.Load(text) != 1) {
         state.SkipWithError("the text was not read as a 64 KiB image");

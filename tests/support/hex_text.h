@@ -60,4 +60,11 @@ inline std::vector<int> Split(int total, int count) {
     return counts;
 }
 
+// `total` bytes in records of `count` (the last record takes the rest). Within a record the
+// bytes step by 7, so that a byte read into the wrong place does not go unnoticed.
+inline std::string SplitImage(int total, int count) {
+    return Records(Split(total, count),
+                   [](unsigned address, unsigned j) { return address + j * 7u; });
+}
+
 } // namespace hex_text
