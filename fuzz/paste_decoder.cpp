@@ -41,15 +41,21 @@ std::size_t Word(const std::uint8_t* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 6) return 0;
-    const std::size_t length = Word(data) + 1;
+    // Mostly small images, where every boundary is met often; now and then one up to 64 KiB.
+    const std::size_t word = Word(data);
+    const std::size_t length = word >= 0xFF00 ? word + 1 : (word & 0xFF) + 1;
     const std::size_t start = Word(data + 2) % length;
     const std::size_t caret = start + Word(data + 4) % (length - start);
     const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
 
     static Editor e; // the document's buffers are large: make them once
+    static const std::vector<unsigned char> pattern = [] {
+        std::vector<unsigned char> p(65536);
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i * 31 + 7);
+        return p;
+    }();
     std::unique_ptr<unsigned char[]> image(new unsigned char[length]);
-    for (std::size_t i = 0; i < length; ++i)
-        image[i] = static_cast<unsigned char>(i * 31 + 7);
+    std::memcpy(image.get(), pattern.data(), length);
     std::vector<unsigned char> expected(image.get(), image.get() + length);
 
     e.view.m_pData = image.get();
