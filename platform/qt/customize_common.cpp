@@ -74,8 +74,13 @@ QString CommandPrompt(UINT command) {
 }
 
 QIcon CommandIcon(const QtWorkspace& ws, UINT command) {
-    const QImage image = ws.CommandImage(command);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    QImage image = ws.CommandImage(command);
+    if (image.isNull()) {
+        // An empty picture keeps the names of commands without one in line with the others.
+        image = QImage(16, 15, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 // ---- the command list ---------------------------------------------------------------------

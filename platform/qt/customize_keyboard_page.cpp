@@ -7,7 +7,7 @@
 #include "platform/qt/workspace_frame.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,8 +20,11 @@ class KeyboardPage : public QWidget {
   public:
     KeyboardPage(QtWorkspace& ws, QWidget* parent) : QWidget(parent), m_ws(ws) {
         setObjectName(QStringLiteral("keyboardPage"));
-        auto* layout = new QGridLayout(this);
+        auto* layout = new QVBoxLayout(this);
+        auto* columns = new QHBoxLayout;
+        layout->addLayout(columns, 1);
 
+        auto* left = new QVBoxLayout;
         auto* categoryLabel = new QLabel(QStringLiteral("类别(&C):"), this);
         m_categories = new QComboBox(this);
         m_categories->setObjectName(QStringLiteral("keyCategories"));
@@ -31,11 +34,13 @@ class KeyboardPage : public QWidget {
         m_commands->setObjectName(QStringLiteral("keyCommands"));
         m_commands->setDragEnabled(false);
         commandsLabel->setBuddy(m_commands);
-        layout->addWidget(categoryLabel, 0, 0);
-        layout->addWidget(m_categories, 1, 0);
-        layout->addWidget(commandsLabel, 2, 0);
-        layout->addWidget(m_commands, 3, 0, 4, 1);
+        left->addWidget(categoryLabel);
+        left->addWidget(m_categories);
+        left->addWidget(commandsLabel);
+        left->addWidget(m_commands, 1);
+        columns->addLayout(left, 1);
 
+        auto* middle = new QVBoxLayout;
         auto* keysLabel = new QLabel(QStringLiteral("当前键(&U):"), this);
         m_keys = new QListWidget(this);
         m_keys->setObjectName(QStringLiteral("currentKeys"));
@@ -47,13 +52,17 @@ class KeyboardPage : public QWidget {
         m_holder = new QLabel(this);
         m_holder->setObjectName(QStringLiteral("keyHolder"));
         m_holder->setWordWrap(true);
-        layout->addWidget(keysLabel, 0, 1);
-        layout->addWidget(m_keys, 1, 1, 2, 1);
-        layout->addWidget(newLabel, 3, 1);
-        layout->addWidget(m_newKey, 4, 1);
-        layout->addWidget(m_holder, 5, 1);
+        m_holder->setMinimumHeight(m_holder->fontMetrics().height() * 2);
+        m_holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        middle->addWidget(keysLabel);
+        middle->addWidget(m_keys, 1);
+        middle->addWidget(newLabel);
+        middle->addWidget(m_newKey);
+        middle->addWidget(m_holder);
+        columns->addLayout(middle, 1);
 
         auto* buttons = new QVBoxLayout;
+        buttons->addSpacing(keysLabel->sizeHint().height());
         m_assign = new QPushButton(QStringLiteral("分配(&A)"), this);
         m_assign->setObjectName(QStringLiteral("assignKey"));
         m_remove = new QPushButton(QStringLiteral("删除(&R)"), this);
@@ -64,7 +73,7 @@ class KeyboardPage : public QWidget {
         buttons->addWidget(m_remove);
         buttons->addWidget(m_resetAll);
         buttons->addStretch();
-        layout->addLayout(buttons, 1, 2, 5, 1);
+        columns->addLayout(buttons);
 
         auto* box = new QGroupBox(QStringLiteral("说明"), this);
         auto* boxLayout = new QVBoxLayout(box);
@@ -72,9 +81,7 @@ class KeyboardPage : public QWidget {
         m_description->setObjectName(QStringLiteral("keyDescription"));
         m_description->setWordWrap(true);
         boxLayout->addWidget(m_description);
-        layout->addWidget(box, 7, 0, 1, 3);
-        layout->setColumnStretch(0, 3);
-        layout->setColumnStretch(1, 3);
+        layout->addWidget(box);
 
         m_categoryList = CommandCategories(ws);
         for (const CommandCategory& category : m_categoryList)

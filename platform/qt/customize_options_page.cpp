@@ -49,9 +49,12 @@ class OptionsPage : public QWidget {
             AddCheck(column, QStringLiteral("大图标(&L)"), QStringLiteral("largeIcons"), other);
         m_tooltips = AddCheck(column, QStringLiteral("在工具栏上显示屏幕提示(&T)"),
                               QStringLiteral("tooltips"), other);
-        m_shortcuts = AddCheck(column, QStringLiteral("在屏幕提示中显示快捷键(&H)"),
+        // Under the tooltips' box, indented: it only matters while tooltips show.
+        auto* indented = new QVBoxLayout;
+        indented->setContentsMargins(20, 0, 0, 0);
+        m_shortcuts = AddCheck(indented, QStringLiteral("在屏幕提示中显示快捷键(&H)"),
                                QStringLiteral("shortcutsInTooltips"), other);
-        m_shortcuts->setContentsMargins(20, 0, 0, 0);
+        column->addLayout(indented);
         if (flags & AFX_CUSTOMIZE_TEXT_LABELS)
             m_textLabels = AddCheck(column, QStringLiteral("在按钮下显示文本标签(&X)"),
                                     QStringLiteral("textLabels"), other);

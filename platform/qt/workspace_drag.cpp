@@ -186,7 +186,8 @@ void QtToolbarCustomizer::StartDrag(const Hit& hit, bool copy) {
     auto* drag = new QDrag(hit.bar->DockingBar());
     drag->setMimeData(ButtonMimeData(barId, index, command));
     drag->setPixmap(hit.button->grab());
-    drag->setHotSpot(hit.button->rect().center());
+    // Held by its corner, so that the line showing where it lands stays in sight.
+    drag->setHotSpot(QPoint(-6, -6));
     const Qt::DropAction done =
         drag->exec(Qt::MoveAction | Qt::CopyAction, copy ? Qt::CopyAction : Qt::MoveAction);
     if (done == Qt::IgnoreAction && !copy) {
@@ -288,7 +289,13 @@ void QtToolbarCustomizer::ShowButtonMenu(const Hit& hit, QPoint global) {
             images.emplace_back(entry, i);
         }
     }
+    // An entry triggered without the menu's own activation (by its key, say) counts too.
+    QAction* triggered = nullptr;
+    for (QMenu* m : menu.findChildren<QMenu*>())
+        QObject::connect(m, &QMenu::triggered, &menu, [&triggered](QAction* a) { triggered = a; });
+    QObject::connect(&menu, &QMenu::triggered, &menu, [&triggered](QAction* a) { triggered = a; });
     QAction* chosen = menu.exec(global);
+    if (!chosen) chosen = triggered;
     if (!chosen) return;
     if (chosen == remove) {
         m_ws.RemoveButton(barId, hit.index);

@@ -9,7 +9,9 @@
 #include "platform/qt/mfc_status_bar.h"
 #include "platform/qt/workspace_drag.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QListWidget>
@@ -341,6 +343,60 @@ TEST_F(WorkspacePersistence, WhereTheSettingsCannotBeWrittenTheProgramRunsAndKee
     EXPECT_TRUE(boxes.texts.empty());
     app->GetDocTemplate()->CloseAllDocuments();
     QDir(SettingsFile()).removeRecursively();
+}
+
+class WorkspaceUserImages : public WorkspacePersistence {
+  protected:
+    void SetUp() override {
+        WorkspacePersistence::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        // Three images: red, green and blue dots on the grey background.
+        QImage strip(48, 15, QImage::Format_RGB32);
+        strip.fill(qRgb(192, 192, 192));
+        for (int i = 0; i < 3; ++i)
+            strip.setPixel(16 * i + 8, 7,
+                           qRgb(i == 0 ? 255 : 0, i == 1 ? 255 : 0, i == 2 ? 255 : 0));
+        ASSERT_TRUE(strip.save(folder.filePath(QStringLiteral("UserImages.bmp")), "BMP"));
+    }
+    void TearDown() override {
+        WorkspacePersistence::TearDown();
+        QDir::setCurrent(saved);
+    }
+    QTemporaryDir folder;
+    QString saved;
+};
+
+TEST_F(WorkspaceUserImages, AButtonGivenAUserImageKeepsItAcrossARestart) {
+    Start();
+    ASSERT_TRUE(Frame()->UserImages().IsValid());
+    const std::string name = "图像";
+    CMFCToolBar* bar = Frame()->OnCreateUserToolbar(0, reinterpret_cast<LPARAM>(name.c_str()));
+    ASSERT_NE(bar, nullptr);
+    Ws().InsertButton(bar->GetDlgCtrlID(), 0, ID_FILE_SAVE_AS);
+    EXPECT_TRUE(bar->GetButtonImage(0).isNull()) << "Save As has no image of its own";
+
+    ASSERT_NE(OpenCustomize(), nullptr);
+    QWidget* button = bar->DockingBar()->widgetForAction(bar->GetButtonAction(0));
+    WhenModalShows([](QWidget* w) {
+        for (QMenu* sub : w->findChildren<QMenu*>())
+            for (QAction* a : sub->actions())
+                if (a->text() == QStringLiteral("用户图像 2")) a->trigger();
+        w->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(),
+                            button->mapToGlobal(button->rect().center()));
+    QApplication::sendEvent(button, &event);
+    EXPECT_EQ(bar->GetButtonImage(0), Frame()->UserImages().GetImage(1));
+    EXPECT_FALSE(bar->GetButtonAction(0)->icon().isNull());
+    Dialog()->close();
+
+    Restart();
+    CMFCToolBar* restored = Frame()->GetUserToolBarByIndex(0);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->GetItemID(0), ID_FILE_SAVE_AS);
+    EXPECT_EQ(restored->GetButtonImage(0), Frame()->UserImages().GetImage(1));
 }
 
 } // namespace
