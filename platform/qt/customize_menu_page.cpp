@@ -162,7 +162,8 @@ class MenuPage : public QWidget {
             item->setData(Qt::UserRole, items[i]);
         }
         m_resetMenu->setEnabled(m_ws.Model().ContextMenus().IsCustomised(menu));
-        Select(std::min(row, m_items->count() - 1));
+        // The item chosen before, or the first.
+        Select(std::min(std::max(row, 0), m_items->count() - 1));
         UpdateButtons();
     }
 

@@ -82,6 +82,25 @@ TEST_F(QuickCustomize, AUserToolbarsDropDownShowsAndHidesItsButtonsAndResetsIt) 
     EXPECT_EQ(bar->GetCount(), 0) << "a toolbar of the user's own resets to empty";
 }
 
+TEST_F(QuickCustomize, TheBarListsNameTheUsersToolbarsWithTheirChecks) {
+    Start();
+    CMFCToolBar* bar = MakeUserToolbar("快捷", {ID_FILE_SAVE_AS});
+    ASSERT_NE(bar, nullptr);
+    Frame()->SendCommand(bar->GetDlgCtrlID());
+    EXPECT_FALSE(bar->IsVisible()) << "its entry hides it";
+    std::unique_ptr<QMenu> menu(Window()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("菜单栏"), QStringLiteral("标准"), QStringLiteral("快捷"),
+                           QStringLiteral("-"), QStringLiteral("自定义...")}));
+    EXPECT_FALSE(menu->actions()[2]->isChecked());
+    menu->actions()[2]->trigger();
+    EXPECT_TRUE(bar->IsVisible());
+}
+
 TEST_F(QuickCustomize, HidingAWholeGroupLeavesNoStrayGap) {
     Start();
     CMFCToolBar& bar = Frame()->ToolBar();

@@ -1,0 +1,331 @@
+// The workspace of the real editor in a private X server: the toolbar dragged by its handle to
+// the left edge docks there (Qt shows where while it is dragged) and is still there after the
+// program is closed and started again; a button dragged off the toolbar with Alt held leaves
+// it for good; the customization dialog opens from the View menu and shows each of its five
+// pages. Every step is looked at in a screenshot, kept in the shots folder.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// What the close box does (x11_close.cpp).
+bool AskToClose(unsigned long window);
+
+namespace {
+
+bool g_underXvfb = false;
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 256> buf{};
+        while (fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        pclose(p);
+    }
+    return out;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+bool Have(const char* tool) {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void Sh(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Poll(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        Pause(100);
+    }
+    return done();
+}
+
+// A home of its own for the editor, kept from one run of it to the next.
+class Home {
+  public:
+    Home() {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("tolvan-workspace-e2e-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path / "config");
+    }
+    ~Home() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+class Editor {
+  public:
+    explicit Editor(const Home& home) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("HOME=" + home.Path().string());
+        env.push_back("XDG_CONFIG_HOME=" + (home.Path() / "config").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (auto& v : env)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string exe = TOLVAN_EXE;
+        char* argv[] = {exe.data(), nullptr};
+        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) m_pid = 0;
+    }
+    ~Editor() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    std::optional<int> WaitForExit(int timeoutMs) {
+        std::optional<int> code;
+        Poll(
+            [&] {
+                int status = 0;
+                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+                m_pid = 0;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            timeoutMs);
+        return code;
+    }
+
+  private:
+    pid_t m_pid = 0;
+};
+
+int g_shot = 0;
+
+QImage Screenshot(const std::string& name) {
+    const std::string dir = std::string(TOLVAN_SHOTS) + "/workspace";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/" + std::to_string(++g_shot) + "-" + name + ".png";
+    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect WindowRect(const std::string& id) {
+    const std::string out = Output("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const char* key) {
+        const auto at = out.find(std::string("\n") + key + "=");
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 2);
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+std::string FindWindow(const std::string& title, int timeoutS = 20) {
+    return Trimmed(Output("timeout " + std::to_string(timeoutS) +
+                          " xdotool search --sync --onlyvisible --name '" + title +
+                          "' 2>/dev/null | head -n 1"));
+}
+
+// Pixels that are neither white (the empty view) nor the grey of the bars: button pictures.
+int InkIn(const QImage& shot, const QRect& area) {
+    int ink = 0;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const int spread =
+                std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            ink += (qGray(p) < 120) || spread > 60;
+        }
+    return ink;
+}
+
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int changed = 0;
+    const QRect r = area.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+class WorkspaceEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!g_underXvfb)
+            GTEST_SKIP() << "run through ctest: the test needs its own X server (xvfb-run)";
+        for (const char* tool : {"xdotool", "import"})
+            if (!Have(tool))
+                GTEST_SKIP() << tool << " is missing: apt-get install xvfb xdotool imagemagick";
+    }
+
+    // Starts the editor and waits until its window is up and painted.
+    void Launch() {
+        editor = std::make_unique<Editor>(home);
+        window = FindWindow("^tolvan 1\\.1$");
+        ASSERT_FALSE(window.empty()) << "no window titled \"tolvan 1.1\" appeared";
+        Sh("xdotool windowfocus --sync " + window);
+        Pause(500);
+        frame = WindowRect(window);
+    }
+    // Closes it with its close box, which saves the workspace, and waits for the end.
+    void Close() {
+        ASSERT_TRUE(AskToClose(std::stoul(window)));
+        EXPECT_EQ(editor->WaitForExit(10000), std::optional<int>(0));
+        editor.reset();
+    }
+
+    // The strip at the window's left edge below the menu bar, where a bar docked at the left
+    // lies and the view's white margin is otherwise.
+    QRect LeftStrip() const { return QRect(frame.x(), frame.y() + 60, 32, 240); }
+    // The row under the menu bar, where the toolbar lies at first, right of the left strip.
+    QRect ToolbarRow() const { return QRect(frame.x() + 40, frame.y() + 30, 200, 24); }
+    // The toolbar's handle: the dotted strip at the left end of its row.
+    QPoint ToolbarHandle() const { return QPoint(frame.x() + 5, frame.y() + 42); }
+
+    void AltThen(const std::string& key) {
+        Sh("xdotool keydown alt");
+        Pause(100);
+        Sh("xdotool keyup alt");
+        Pause(150);
+        Sh("xdotool key " + key);
+    }
+    // A press, a slow drag in steps and a release, with keys held throughout.
+    void Drag(QPoint from, QPoint to, const std::string& held, const std::string& shotName) {
+        Sh("xdotool mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()));
+        if (!held.empty()) Sh("xdotool keydown " + held);
+        Sh("xdotool mousedown 1");
+        Pause(100);
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint at = from + (to - from) * step / 12;
+            Sh("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()));
+            Pause(40);
+        }
+        Pause(300);
+        Screenshot(shotName);
+        Sh("xdotool mouseup 1");
+        if (!held.empty()) Sh("xdotool keyup " + held);
+        Pause(400);
+    }
+
+    Home home;
+    std::unique_ptr<Editor> editor;
+    std::string window;
+    QRect frame;
+};
+
+TEST_F(WorkspaceEndToEnd, TheToolbarDraggedToTheLeftEdgeIsThereAfterARestart) {
+    Launch();
+    const QImage start = Screenshot("toolbar-at-the-top");
+    ASSERT_GT(InkIn(start, ToolbarRow()), 100) << "the toolbar's buttons lie under the menu bar";
+    ASSERT_LT(InkIn(start, LeftStrip()), 10) << "the left edge is the view's white";
+
+    Drag(ToolbarHandle(), QPoint(frame.x() + 4, frame.y() + frame.height() / 2), "",
+         "toolbar-dragged-over-the-left-edge");
+    const QImage docked = Screenshot("toolbar-docked-left");
+    EXPECT_GT(InkIn(docked, LeftStrip()), 100) << "the buttons stand down the left edge";
+    EXPECT_LT(InkIn(docked, ToolbarRow()), 10) << "and no longer under the menu bar";
+
+    Close();
+    Launch();
+    const QImage again = Screenshot("toolbar-left-after-restart");
+    EXPECT_GT(InkIn(again, LeftStrip()), 100) << "the toolbar came back at the left edge";
+    EXPECT_LT(InkIn(again, ToolbarRow()), 10);
+    EXPECT_LT(ChangedPixels(docked, again, LeftStrip()), 50) << "as it was left";
+    Close();
+}
+
+TEST_F(WorkspaceEndToEnd, AButtonDraggedOffTheToolbarWithAltLeavesItForGood) {
+    Launch();
+    const QImage start = Screenshot("before-alt-drag");
+    // The fill button ("FF") is the fourth picture, after a separator.
+    const QRect fill(frame.x() + 96, frame.y() + 32, 20, 20);
+    ASSERT_GT(InkIn(start, fill), 10);
+    Drag(fill.center(), fill.center() + QPoint(160, 200), "alt", "button-dragged-off-with-alt");
+    const QImage after = Screenshot("after-alt-drag");
+    EXPECT_GT(ChangedPixels(start, after, ToolbarRow()), 100) << "the buttons after it moved up";
+
+    Close();
+    Launch();
+    const QImage again = Screenshot("after-alt-drag-and-restart");
+    EXPECT_LT(ChangedPixels(after, again, ToolbarRow()), 20) << "the button is still gone";
+    Close();
+}
+
+TEST_F(WorkspaceEndToEnd, TheCustomizationDialogOpensFromTheViewMenuWithItsFivePages) {
+    Launch();
+    // View, its bar submenu, then the last entry: 自定义...
+    AltThen("v");
+    Pause(300);
+    Sh("xdotool key t");
+    Pause(300);
+    Screenshot("view-menu-bar-list");
+    Sh("xdotool key Up Return");
+    const std::string dialog = FindWindow("^自定义$", 10);
+    ASSERT_FALSE(dialog.empty()) << "the customization dialog should open";
+    Sh("xdotool windowfocus --sync " + dialog);
+    Pause(400);
+    const QRect box = WindowRect(dialog);
+    EXPECT_GT(box.width(), 400);
+    EXPECT_GT(box.height(), 300);
+    QImage previous;
+    for (const char* page : {"commands", "toolbars", "keyboard", "menu", "options"}) {
+        const QImage shot = Screenshot(std::string("customize-page-") + page);
+        if (!previous.isNull()) {
+            EXPECT_GT(ChangedPixels(previous, shot, box), 500)
+                << page << " shows a page of its own";
+        }
+        previous = shot;
+        Sh("xdotool key ctrl+Tab");
+        Pause(400);
+    }
+    Sh("xdotool key Escape");
+    EXPECT_TRUE(Poll([&] { return FindWindow("^自定义$", 1).empty(); })) << "Escape closes it";
+    Close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--under-xvfb") g_underXvfb = true;
+    return RUN_ALL_TESTS();
+}
