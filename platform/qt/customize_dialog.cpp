@@ -69,8 +69,9 @@ BOOL CMFCToolBarsCustomizeDialog::Create() {
     layout->addWidget(buttons);
 
     // The object lives as long as its window.
-    QObject::connect(dialog, &QObject::destroyed, [this, ws, dialog] {
-        if (ws->CustomizeDialog() == dialog) ws->SetCustomizeDialog(nullptr);
+    const QObject* window = dialog;
+    QObject::connect(dialog, &QObject::destroyed, [this, ws, window] {
+        ws->CustomizeDialogGone(window);
         delete this;
     });
     ws->SetCustomizeDialog(dialog);

@@ -221,6 +221,8 @@ void CFrameWndEx::OnUpdateFrameTitle() {
 }
 
 void CFrameWndEx::OnClose() {
+    // The preview rests the bars; they are saved as the user had them.
+    if (m_preview) ClosePrintPreview();
     if (m_workspace)
         if (CWinApp* app = AfxGetApp()) m_workspace->Save(app->Settings());
     if (IApplicationBackend* backend = CWinApp::Backend()) backend->Quit();

@@ -510,6 +510,12 @@ void QtWorkspace::SetCustomizeDialog(QDialog* dialog) {
     m_customizer->CustomizeModeChanged();
 }
 
+void QtWorkspace::CustomizeDialogGone(const QObject* dialog) {
+    if (m_dialog.data() != dialog && !m_dialog.isNull()) return;
+    m_dialog = nullptr;
+    m_customizer->CustomizeModeChanged();
+}
+
 int QtWorkspace::AddListener(std::function<void()> listener) {
     const int id = m_nextListener++;
     m_listeners.emplace(id, std::move(listener));

@@ -104,8 +104,11 @@ class QtWorkspace {
     // While the customization dialog is open, buttons move and drop without Alt and a click
     // on one runs nothing.
     void SetCustomizeDialog(QDialog* dialog);
-    QDialog* CustomizeDialog() const { return m_dialog.data(); }
-    bool IsCustomizeMode() const { return !m_dialog.isNull(); }
+    // The dialog's window has gone (or is going): customising ends, if it was that one.
+    void CustomizeDialogGone(const QObject* dialog);
+    // Null once the dialog's window is on its way out.
+    QDialog* CustomizeDialog() const { return qobject_cast<QDialog*>(m_dialog.data()); }
+    bool IsCustomizeMode() const { return CustomizeDialog() != nullptr; }
 
     // Told after every change made through this class, so that views of it (the dialog's
     // pages) follow. The id removes the listener again.
@@ -132,7 +135,7 @@ class QtWorkspace {
     std::map<UINT, int> m_userImageOf; // command to user image
     std::unique_ptr<QtMenuPersonaliser> m_menus;
     std::unique_ptr<QtToolbarCustomizer> m_customizer;
-    QPointer<QDialog> m_dialog;
+    QPointer<QObject> m_dialog; // a QDialog; kept as an object, since it is looked at while it dies
     std::map<int, std::function<void()>> m_listeners;
     int m_nextListener = 1;
     bool m_restored = false;

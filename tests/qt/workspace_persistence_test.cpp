@@ -265,6 +265,16 @@ TEST_F(WorkspacePersistence, BarsPlacesTheStatusBarAndTheWindowComeBack) {
     EXPECT_TRUE(Frame()->StatusBar().IsVisible());
 }
 
+TEST_F(WorkspacePersistence, ClosedDuringThePrintPreviewTheBarsAreKeptAsTheUserHadThem) {
+    StartWithSample();
+    Frame()->SendCommand(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(Frame()->IsPrintPreview());
+    ASSERT_FALSE(Frame()->ToolBar().IsVisible()) << "the preview rests the bars";
+    Restart();
+    EXPECT_TRUE(Frame()->ToolBar().IsVisible());
+    EXPECT_TRUE(Frame()->MenuBar().IsVisible());
+}
+
 TEST_F(WorkspacePersistence, ALayoutSavedFromAnOlderToolbarResourceIsCarriedOver) {
     // The user had swapped New and Open and taken Print off a toolbar that had neither the
     // fill button nor About yet.
