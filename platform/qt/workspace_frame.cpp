@@ -20,6 +20,7 @@
 #include <QIODevice>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -76,6 +77,30 @@ CContextMenuManager* ContextMenus() {
     auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp());
     return app ? app->GetContextMenuManager() : nullptr;
 }
+
+// Bars restored floating are windows of their own, made before the main window shows: where
+// no window manager keeps them above it, the main window would cover them. They are raised
+// once it is up.
+class RaiseFloatingBars : public QObject {
+  public:
+    RaiseFloatingBars(QMainWindow* window, std::vector<QPointer<QToolBar>> bars)
+        : QObject(window), m_bars(std::move(bars)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QTimer::singleShot(0, this, [this] {
+                for (const QPointer<QToolBar>& bar : m_bars)
+                    if (bar && bar->isFloating() && bar->isVisible()) bar->raise();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::vector<QPointer<QToolBar>> m_bars;
+};
 
 std::vector<UINT> Range(UINT first, UINT last) {
     std::vector<UINT> ids;
@@ -224,6 +249,12 @@ void QtWorkspace::ApplyBarState() {
         }
     if (CBasePane* status = m_frame.GetPane(AFX_IDW_STATUS_BAR))
         status->ShowPane(statusShown ? TRUE : FALSE);
+    std::vector<QPointer<QToolBar>> floating;
+    for (CBasePane* pane : m_frame.GetPanes())
+        if (QToolBar* bar = pane->DockingBar(); bar && bar->isFloating())
+            floating.emplace_back(bar);
+    if (!floating.empty() && !window->isVisible())
+        new RaiseFloatingBars(window, std::move(floating));
 }
 
 // ---- toolbars ------------------------------------------------------------------------------

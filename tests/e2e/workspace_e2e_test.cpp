@@ -1,7 +1,8 @@
 // The workspace of the real editor in a private X server: the toolbar dragged by its handle to
 // the left edge docks there (Qt shows where while it is dragged) and is still there after the
-// program is closed and started again; a button dragged off the toolbar with Alt held leaves
-// it for good; the customization dialog opens from the View menu and shows each of its five
+// program is closed and started again; dropped over the view it floats, floats again after a
+// restart and docks back when dragged home; a button dragged off the toolbar with Alt held
+// leaves it for good; the customization dialog opens from the View menu and shows each of its five
 // pages. Every step is looked at in a screenshot, kept in the shots folder.
 #include <QImage>
 
@@ -269,6 +270,31 @@ TEST_F(WorkspaceEndToEnd, TheToolbarDraggedToTheLeftEdgeIsThereAfterARestart) {
     EXPECT_GT(InkIn(again, LeftStrip()), 100) << "the toolbar came back at the left edge";
     EXPECT_LT(InkIn(again, ToolbarRow()), 10);
     EXPECT_LT(ChangedPixels(docked, again, LeftStrip()), 50) << "as it was left";
+    Close();
+}
+
+TEST_F(WorkspaceEndToEnd, AFloatingToolbarFloatsAgainAfterARestartAndDocksBack) {
+    Launch();
+    // Dropped over the middle of the view, away from every edge, the toolbar floats with its
+    // handle where it was let go.
+    const QPoint middle(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2);
+    Drag(ToolbarHandle(), middle, "", "toolbar-dragged-into-the-view");
+    const QRect around(middle.x() - 10, middle.y() - 20, 260, 40);
+    const QImage floating = Screenshot("toolbar-floating");
+    EXPECT_GT(InkIn(floating, around), 100) << "the toolbar floats where it was dropped";
+    EXPECT_LT(InkIn(floating, ToolbarRow()), 10) << "and left its row";
+
+    Close();
+    Launch();
+    const QImage again = Screenshot("toolbar-floating-after-restart");
+    EXPECT_GT(InkIn(again, around), 100) << "it floats there again, above the window";
+    EXPECT_LT(InkIn(again, ToolbarRow()), 10);
+
+    // Home is just under the menu bar, well away from the left edge.
+    Drag(middle, QPoint(frame.x() + 300, frame.y() + 36), "", "floating-toolbar-dragged-home");
+    const QImage docked = Screenshot("toolbar-docked-again");
+    EXPECT_GT(InkIn(docked, ToolbarRow()), 100) << "dragged back, it docks under the menu bar";
+    EXPECT_LT(InkIn(docked, around), 10);
     Close();
 }
 
