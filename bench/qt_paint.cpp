@@ -1,12 +1,17 @@
 // Painting the grid on Qt: one full OnDraw of a 1920 x 1080 client with the 64 KiB sample
-// loaded, through the Qt device contexts into an off-screen image (the surface is reused from
-// frame to frame, text goes through the glyph atlas), and the same after a one-row scroll.
+// loaded, through the Qt device contexts into an off-screen image as the window paints it (a
+// painter on a 32-bit backing image, the surface drawn in place, text through the glyph
+// atlas), the same with the surface apart and copied, the same after a one-row scroll, the
+// window's whole paint event, and a one-row move as far as the screen (grid and scroll bar).
 //
 //   ninja -C build bench_qt_paint && build/bench/bench_qt_paint
 //
 // 67 rows of 16 bytes at the 8 x 16 cell; the target is under 1 ms per frame. Medians of 5
-// repetitions on the development machine (Debian 12, Qt 6.4.2, offscreen, load average 2):
-// full repaint 0.82 ms, one-row scroll and repaint 0.79 ms, whole paint event 0.76 ms.
+// repetitions, three runs, on the development machine (Debian 12, Qt 6.4.2, offscreen, a
+// shared 15-core VM, load average 1 to 10): full repaint 0.34 to 0.65 ms (the surface apart
+// and copied: 0.87 to 1.2 ms), one-row scroll and repaint 0.36 to 0.38 ms, paint event 0.38 to
+// 0.42 ms, one-row move to the screen 0.41 to 0.43 ms (1.8 ms when the whole bar was repainted
+// on every row and the surface was copied).
 //   build/bench/bench_qt_paint --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include "doc/tolvan_doc.h"
 #include "platform/qt/qt_application.h"
@@ -15,6 +20,7 @@
 #include "view/tolvan_view.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -48,20 +54,27 @@ struct Editor {
 
 std::unique_ptr<Editor> g_editor;
 
-// OnDraw as a paint gives it, but into an off-screen image: the surface it draws on is
-// reused from frame to frame, as the window reuses its own.
-void Draw(QImage& target, QImage& surface) {
+// OnDraw as the window's paint gives it: through a painter on a 32-bit backing image (the
+// format of Qt's raster backing store), the grid's surface drawn in place.
+void DrawInPlace(QImage& target, QImage& surface) {
+    QPainter painter(&target);
+    QtPainterDC dc(&painter, &surface, QtPainterDC::kSurfaceInPlace);
+    g_editor->view.OnDraw(&dc);
+}
+
+// OnDraw into an off-screen image, the surface apart from it and copied in one block.
+void DrawApart(QImage& target, QImage& surface) {
     QtImageDC dc(&target, 96, 96, &surface);
     g_editor->view.OnDraw(&dc);
 }
 
 void BM_FullRepaint(benchmark::State& state) {
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage surface;
     CRect client;
     g_editor->view.GetClientRect(&client);
     for (auto _ : state) {
-        Draw(target, surface);
+        DrawInPlace(target, surface);
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["rows"] = g_editor->view.m_nRowsVisible;
@@ -70,8 +83,18 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
+void BM_FullRepaintApart(benchmark::State& state) {
     QImage target(kWidth, kHeight, QImage::Format_RGB32);
+    QImage surface;
+    for (auto _ : state) {
+        DrawApart(target, surface);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_FullRepaintApart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage surface;
     bool down = true;
     for (auto _ : state) {
@@ -80,19 +103,34 @@ void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
         else
             g_editor->view.LineUp();
         down = !down;
-        Draw(target, surface);
+        DrawInPlace(target, surface);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
 BENCHMARK(BM_ScrollOneRowAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The whole paint event of the window: OnDraw, then the block copy into the backing store.
+// The whole paint event of the window: OnDraw into the backing store.
 void BM_PaintEvent(benchmark::State& state) {
     QWidget* canvas = g_editor->window.Canvas();
     for (auto _ : state)
         canvas->repaint();
 }
 BENCHMARK(BM_PaintEvent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A one-row move as the arrow keys make it, to the screen: the grid and what the vertical
+// bar has to repaint of itself.
+void BM_OneRowToTheScreen(benchmark::State& state) {
+    bool down = true;
+    for (auto _ : state) {
+        if (down)
+            g_editor->view.LineDown();
+        else
+            g_editor->view.LineUp();
+        down = !down;
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OneRowToTheScreen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -12,9 +12,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -88,15 +90,19 @@ bool Is32Bit(const QImage& image) {
     }
 }
 
-// The part of [start, start + length) inside [0, limit).
-bool Clip(int& start, int& length, int& sourceStart, int limit) {
-    if (start < 0) {
-        length += start;
-        sourceStart -= start;
-        start = 0;
+// The part of [start, start + length) inside [low, high); sourceStart moves along.
+bool Clip(int& start, int& length, int& sourceStart, int low, int high) {
+    if (start < low) {
+        length -= low - start;
+        sourceStart += low - start;
+        start = low;
     }
-    if (start + length > limit) length = limit - start;
+    if (start + length > high) length = high - start;
     return length > 0;
+}
+
+bool Clip(int& start, int& length, int& sourceStart, int limit) {
+    return Clip(start, length, sourceStart, 0, limit);
 }
 
 // Copies rows of pixels. Whole rows of two large images often lie at the same offset within
@@ -144,6 +150,19 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset, QRect& clip) {
         clip &= system.boundingRect();
     }
     return image;
+}
+
+// Whether two images' pixels overlap in memory (a surface drawn in place and its target).
+bool SharesMemory(const QImage& a, const QImage& b) {
+    const auto span = [](const QImage& image) {
+        const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
+        const auto rows = static_cast<std::uintptr_t>(std::max(image.height() - 1, 0));
+        const auto row = static_cast<std::uintptr_t>(image.width()) * 4;
+        return std::pair{first, first + rows * image.bytesPerLine() + row};
+    };
+    const auto [aFirst, aEnd] = span(a);
+    const auto [bFirst, bEnd] = span(b);
+    return aFirst < bEnd && bFirst < aEnd;
 }
 
 } // namespace
@@ -218,12 +237,24 @@ QtImageDC::QtImageDC(int width, int height)
           std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
       m_image(m_owned.get()), m_dpiX(96), m_dpiY(96) {}
 
+QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY)
+    : m_owned(std::make_unique<QImage>(std::move(view))), m_image(m_owned.get()), m_dpiX(dpiX),
+      m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()) {}
+
+std::unique_ptr<QtImageDC> QtImageDC::InPlace(QImage view, const QRect& bounds, int dpiX,
+                                              int dpiY) {
+    return std::unique_ptr<QtImageDC>(new QtImageDC(std::move(view), bounds, dpiX, dpiY));
+}
+
 QtImageDC::~QtImageDC() {
     if (m_painter) m_painter->end();
 }
 
 QPainter& QtImageDC::Painter() {
-    if (!m_painter) m_painter = std::make_unique<QPainter>(m_image);
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(m_image);
+        if (m_inPlace) m_painter->setClipRect(m_bounds);
+    }
     return *m_painter;
 }
 
@@ -238,9 +269,9 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     if (!atlas || !Is32Bit(*m_image) || !IsPrintableAscii(text))
         return PaintText(Painter(), m_image, x, y, text);
 
+    const QRect bounds = Bounds();
     int rowStart = y, rows = atlas->cellHeight, atlasRow = 0;
-    if (!Clip(rowStart, rows, atlasRow, m_image->height())) return TRUE;
-    const int width = m_image->width();
+    if (!Clip(rowStart, rows, atlasRow, bounds.top(), bounds.bottom() + 1)) return TRUE;
     const qsizetype stride = m_image->bytesPerLine();
     const qsizetype atlasStride = atlas->image.bytesPerLine();
     uchar* bits = m_image->bits();
@@ -248,20 +279,20 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     const int advance = atlas->advance;
     for (std::size_t i = 0; i < text.size(); ++i) {
         int cellX = x + static_cast<int>(i) * advance;
-        if (cellX >= width) break;
+        if (cellX > bounds.right()) break;
         int cellWidth = advance, glyphX = 0;
-        if (!Clip(cellX, cellWidth, glyphX, width)) continue;
+        if (!Clip(cellX, cellWidth, glyphX, bounds.left(), bounds.right() + 1)) continue;
         const int glyph = static_cast<unsigned char>(text[i]) - kFirstGlyph;
         const uchar* src = glyphs + atlasRow * atlasStride + (glyph * advance + glyphX) * 4;
         uchar* dst = bits + rowStart * stride + cellX * 4;
         const int bytes = cellWidth * 4;
         for (int r = 0; r < rows; ++r, src += atlasStride, dst += stride) {
             // A cell row is a few dozen bytes: inline moves, no library call.
-            int i = 0;
-            for (; i + 16 <= bytes; i += 16)
-                __builtin_memcpy(dst + i, src + i, 16);
-            for (; i < bytes; i += 4)
-                __builtin_memcpy(dst + i, src + i, 4);
+            int b = 0;
+            for (; b + 16 <= bytes; b += 16)
+                __builtin_memcpy(dst + b, src + b, 16);
+            for (; b < bytes; b += 4)
+                __builtin_memcpy(dst + b, src + b, 4);
         }
     }
     return TRUE;
@@ -276,8 +307,9 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
         Painter().fillRect(QRect(left, top, width, height), QtColor(color));
         return;
     }
-    if (!Clip(left, width, unused, m_image->width()) ||
-        !Clip(top, height, unused, m_image->height()))
+    const QRect bounds = Bounds();
+    if (!Clip(left, width, unused, bounds.left(), bounds.right() + 1) ||
+        !Clip(top, height, unused, bounds.top(), bounds.bottom() + 1))
         return;
     const QRgb value = ToRgb(color);
     uchar* bits = m_image->bits(); // once: every scanLine() call would check for sharing
@@ -315,7 +347,9 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
         return TRUE;
     }
     // Clip against both images, moving the other side's origin along.
-    if (!Clip(x, width, sx, m_image->width()) || !Clip(y, height, sy, m_image->height()))
+    const QRect bounds = Bounds();
+    if (!Clip(x, width, sx, bounds.left(), bounds.right() + 1) ||
+        !Clip(y, height, sy, bounds.top(), bounds.bottom() + 1))
         return TRUE;
     if (!Clip(sx, width, x, from.width()) || !Clip(sy, height, y, from.height())) return TRUE;
     CopyRows(m_image->bits() + y * m_image->bytesPerLine() + x * 4, m_image->bytesPerLine(),
@@ -326,8 +360,8 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
 
 // ---- painter --------------------------------------------------------------------------------
 
-QtPainterDC::QtPainterDC(QPainter* painter, QImage* surfaceCache)
-    : m_painter(painter), m_surfaceCache(surfaceCache) {}
+QtPainterDC::QtPainterDC(QPainter* painter, QImage* surfaceCache, SurfacePlacement placement)
+    : m_painter(painter), m_surfaceCache(surfaceCache), m_placement(placement) {}
 
 CSize QtPainterDC::GetTextExtent(std::string_view text) {
     return MeasureText(m_painter->device(), text);
@@ -370,6 +404,17 @@ std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height)
     QPaintDevice* device = m_painter->device();
     const int dpiX = device ? device->logicalDpiX() : 96;
     const int dpiY = device ? device->logicalDpiY() : 96;
+    QPoint offset;
+    QRect clip;
+    QImage* target =
+        m_placement == kSurfaceInPlace ? DirectTarget(*m_painter, offset, clip) : nullptr;
+    const QRect area(offset, QSize(width, height));
+    if (target && !area.isEmpty() && target->rect().contains(area)) {
+        const qsizetype stride = target->bytesPerLine();
+        uchar* origin = target->bits() + offset.y() * stride + offset.x() * 4;
+        return QtImageDC::InPlace(QImage(origin, width, height, stride, target->format()),
+                                  clip.translated(-offset), dpiX, dpiY);
+    }
     if (!m_surfaceCache) {
         auto surface = std::make_unique<QtImageDC>(width, height);
         return surface;
@@ -391,9 +436,20 @@ BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int s
         if (block.isEmpty()) return TRUE;
         const int fx = block.x() - offset.x() - x + sx;
         const int fy = block.y() - offset.y() - y + sy;
-        CopyRows(target->bits() + block.y() * target->bytesPerLine() + block.x() * 4,
-                 target->bytesPerLine(), from.constBits() + fy * from.bytesPerLine() + fx * 4,
-                 from.bytesPerLine(), static_cast<std::size_t>(block.width()) * 4, block.height());
+        const qsizetype stride = target->bytesPerLine();
+        uchar* to = target->bits() + block.y() * stride + block.x() * 4;
+        const uchar* rows = from.constBits() + fy * from.bytesPerLine() + fx * 4;
+        const auto bytes = static_cast<std::size_t>(block.width()) * 4;
+        // A surface drawn in place, going back where it lies: it is already there.
+        if (to == rows && stride == from.bytesPerLine()) return TRUE;
+        if (SharesMemory(*target, from)) {
+            // Elsewhere in the image it is part of: through a copy, so that no row of the
+            // block is read after it has been overwritten.
+            const QImage apart = from.copy(fx, fy, block.width(), block.height());
+            CopyRows(to, stride, apart.constBits(), apart.bytesPerLine(), bytes, block.height());
+            return TRUE;
+        }
+        CopyRows(to, stride, rows, from.bytesPerLine(), bytes, block.height());
         return TRUE;
     }
     m_painter->drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));

@@ -3,12 +3,19 @@
 // through a glyph atlas: each printable character pre-rendered once per font and colour pair
 // with its background, then copied cell by cell into the image's scanlines. That keeps a full
 // repaint of the grid well under a millisecond.
+//
+// A window painted through a painter on its backing image (Qt's raster backing store, itself
+// off-screen until Qt shows it in one block) can have its off-screen surface drawn in place:
+// the surface is then that part of the backing image, and copying it back where it lies costs
+// nothing. A frame of the editor is megabytes, more than stays in the cache from one key press
+// to the next, so a frame's copy cost as much as drawing it.
 #pragma once
 
 #include "platform/core/dc.h"
 #include "platform/qt/qt_font.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <memory>
 
@@ -43,12 +50,15 @@ class QtDCBase : public CDC {
 };
 
 // An off-screen surface. It draws into an image the caller keeps (a window's surface reused
-// from frame to frame), or into one of its own.
+// from frame to frame), or into one of its own, or into part of a window's backing image.
 class QtImageDC : public QtDCBase {
   public:
     // surfaceCache, when given, is the image compatible surfaces are made on, as below.
     explicit QtImageDC(QImage* image, int dpiX = 96, int dpiY = 96, QImage* surfaceCache = nullptr);
     QtImageDC(int width, int height);
+    // A surface over part of a window's backing image: view shares its pixels, and nothing is
+    // written outside bounds (what the window is repainting, in the view's coordinates).
+    static std::unique_ptr<QtImageDC> InPlace(QImage view, const QRect& bounds, int dpiX, int dpiY);
     ~QtImageDC() override;
     QtImageDC(const QtImageDC&) = delete;
     QtImageDC& operator=(const QtImageDC&) = delete;
@@ -67,13 +77,18 @@ class QtImageDC : public QtDCBase {
     void StateChanged() override { m_atlas = nullptr; }
 
   private:
+    QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY);
     QPainter& Painter();
+    // Where pixels may be written.
+    QRect Bounds() const { return m_inPlace ? m_bounds : m_image->rect(); }
 
     std::unique_ptr<QImage> m_owned;
     QImage* m_image;
     QImage* m_surfaceCache = nullptr;
     int m_dpiX;
     int m_dpiY;
+    bool m_inPlace = false;
+    QRect m_bounds;
     std::unique_ptr<QPainter> m_painter; // opened only for text the atlas cannot draw
     const void* m_atlas = nullptr;       // the atlas of the current font and colours
 };
@@ -81,9 +96,18 @@ class QtImageDC : public QtDCBase {
 // A context over a painter that is already active on its device.
 class QtPainterDC : public QtDCBase {
   public:
+    enum SurfacePlacement {
+        kSurfaceApart,
+        // A surface that starts at the painter's origin, on a painter over a 32-bit image
+        // clipped to at most one rectangle, is drawn in place: in that image, within the
+        // clip. Only for callers that draw a whole surface and copy it back where it came
+        // from, as a window's paint does.
+        kSurfaceInPlace,
+    };
     // surfaceCache, when given, is the image compatible surfaces are made on: it is kept by
     // the caller and reused while the size stays the same.
-    explicit QtPainterDC(QPainter* painter, QImage* surfaceCache = nullptr);
+    explicit QtPainterDC(QPainter* painter, QImage* surfaceCache = nullptr,
+                         SurfacePlacement placement = kSurfaceApart);
 
     CSize GetTextExtent(std::string_view text) override;
     BOOL TextOut(int x, int y, std::string_view text) override;
@@ -98,6 +122,7 @@ class QtPainterDC : public QtDCBase {
   protected:
     QPainter* m_painter;
     QImage* m_surfaceCache;
+    SurfacePlacement m_placement;
 };
 
 QColor QtColor(COLORREF color);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <cstdlib>
@@ -67,6 +68,46 @@ void ReportEscaped(const std::exception& e) {
     g_reporting = false;
 }
 
+// A view's scroll bar repaints only what a new position changes. The view sets its bar after
+// every one-row move, and a long bar's thumb moves a pixel only every few rows; repainting the
+// whole bar each time (its gradient groove, hundreds of rows tall, which the raster engine
+// splits across Qt's thread pool) cost more than painting the grid.
+class ViewScrollBar : public QtScrollBar {
+  public:
+    using QtScrollBar::QtScrollBar;
+
+  protected:
+    void sliderChange(SliderChange change) override {
+        if (change != SliderValueChange || !m_painted) {
+            QtScrollBar::sliderChange(change);
+            return;
+        }
+        const QRect thumb = PartRect(QStyle::SC_ScrollBarSlider);
+        if (thumb == m_thumb) return; // the bar looks as it did
+        // The thumb's outline reaches a pixel beyond its rectangle.
+        update(m_thumb.adjusted(-2, -2, 2, 2) | thumb.adjusted(-2, -2, 2, 2));
+        m_thumb = thumb;
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QtScrollBar::paintEvent(event);
+        m_thumb = PartRect(QStyle::SC_ScrollBarSlider);
+        m_painted = true;
+    }
+    // After these the whole bar is repainted anyway.
+    void resizeEvent(QResizeEvent* event) override {
+        m_painted = false;
+        QtScrollBar::resizeEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        m_painted = false;
+        QtScrollBar::changeEvent(event);
+    }
+
+  private:
+    QRect m_thumb; // where the thumb was painted
+    bool m_painted = false;
+};
+
 } // namespace
 
 // The client area: every event of the window's client area arrives here.
@@ -83,7 +124,9 @@ class QtViewCanvas : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QtPainterDC dc(&painter, &m_window->m_surface);
+        // The view's off-screen surface is drawn in place, in the window's backing image: Qt
+        // shows that image in one block once the paint is over.
+        QtPainterDC dc(&painter, &m_window->m_surface, QtPainterDC::kSurfaceInPlace);
         m_window->Dispatch(WM_PAINT, {}, [&] { m_window->m_wnd->OnPaint(dc); });
     }
     void resizeEvent(QResizeEvent*) override {
@@ -176,8 +219,8 @@ class QtViewCanvas : public QWidget {
 QtViewWindow::QtViewWindow(CWnd* wnd, QWidget* parent, CWnd* parentWnd)
     : QWidget(parent), m_wnd(wnd), m_parentWnd(parentWnd), m_measure(1, 1, QImage::Format_RGB32) {
     m_canvas = new QtViewCanvas(this);
-    m_vbar = new QtScrollBar(Qt::Vertical, this);
-    m_hbar = new QtScrollBar(Qt::Horizontal, this);
+    m_vbar = new ViewScrollBar(Qt::Vertical, this);
+    m_hbar = new ViewScrollBar(Qt::Horizontal, this);
     auto* corner = new QWidget(this);
     corner->setAutoFillBackground(true);
 

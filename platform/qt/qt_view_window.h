@@ -22,7 +22,8 @@ class QtViewWindow : public QWidget, public IWindowHost {
     QWidget* Canvas() const;
     QtScrollBar* ScrollBar(int bar) const { return bar == SB_VERT ? m_vbar : m_hbar; }
     CWnd* Wnd() const { return m_wnd; }
-    // The off-screen surface kept from one paint to the next.
+    // The off-screen surface kept from one paint to the next, for paints whose surface cannot
+    // be drawn in place in the backing image (see QtPainterDC).
     const QImage& Surface() const { return m_surface; }
 
     CRect GetClientRect() const override;

@@ -1,0 +1,141 @@
+// What the program's view window shows after it has moved, as Qt keeps it for the screen:
+// the grid the view draws, and a vertical bar that looks as a freshly painted one does, though
+// the bar repaints only what a move of its thumb changes.
+#include "doc/tolvan_doc.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dc.h"
+#include "platform/qt/qt_view_window.h"
+#include "view/tolvan_view.h"
+
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The regions a widget was asked to repaint.
+class PaintSpy : public QObject {
+  public:
+    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+class ViewWindowPaintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view.SetDocument(&doc);
+        window.resize(640, 480);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(doc.LoadHexFile(TOLVAN_SAMPLES "/image64k.hex"), 1);
+        canvas = window.Canvas();
+        bar = window.ScrollBar(SB_VERT);
+        QApplication::processEvents();
+    }
+    void TearDown() override { view.SetDocument(nullptr); }
+
+    // What the window holds for the screen under a widget of its own.
+    QImage Shown(QWidget* widget) {
+        const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+        const QRect at(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        return all.copy(at).convertToFormat(QImage::Format_RGB32);
+    }
+    // The grid as the view draws it on a surface of its own.
+    QImage Drawn() {
+        QImage image(canvas->size(), QImage::Format_RGB32);
+        QtImageDC dc(&image);
+        view.OnDraw(&dc);
+        return image;
+    }
+    QImage FreshBar() { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    int argc = 1;
+    char name[9] = "qt_tests";
+    char* argv[2] = {name, nullptr};
+    QtApplicationBackend backend{argc, argv};
+    CtolvanDoc doc;
+    CtolvanView view;
+    QtViewWindow window{&view};
+    QWidget* canvas = nullptr;
+    QtScrollBar* bar = nullptr;
+};
+
+TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
+    EXPECT_EQ(Shown(canvas), Drawn()) << "as opened";
+    const std::pair<const char*, void (CtolvanView::*)()> steps[] = {
+        {"down", &CtolvanView::LineDown},
+        {"down", &CtolvanView::LineDown},
+        {"right", &CtolvanView::CaretRight},
+        {"up", &CtolvanView::LineUp},
+        {"left", &CtolvanView::CaretLeft}};
+    for (const auto& [what, step] : steps) {
+        (view.*step)();
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(canvas), Drawn()) << what;
+    }
+}
+
+TEST_F(ViewWindowPaintTest, TheBarLooksFreshlyPaintedWhereverTheRowsTakeIt) {
+    const int rows = 60;
+    for (int i = 1; i <= rows; ++i) {
+        view.LineDown();
+        QApplication::processEvents();
+        ASSERT_EQ(Shown(bar), FreshBar()) << "down to row " << i;
+    }
+    for (int i = rows - 1; i >= 0; --i) {
+        view.LineUp();
+        QApplication::processEvents();
+        ASSERT_EQ(Shown(bar), FreshBar()) << "up to row " << i;
+    }
+    for (UINT code : {UINT{SB_BOTTOM}, UINT{SB_LINEUP}, UINT{SB_TOP}}) {
+        view.OnVScroll(code, 0, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(bar), FreshBar()) << "code " << code;
+    }
+    window.resize(600, 400);
+    QApplication::processEvents();
+    view.LineDown();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(bar), FreshBar()) << "after a resize";
+}
+
+TEST_F(ViewWindowPaintTest, TheBarRepaintsOnlyWhereItsThumbWasAndIsNow) {
+    PaintSpy spy(bar);
+    int stayed = 0, moved = 0;
+    for (int i = 0; i < 40; ++i) {
+        const QRect before = bar->PartRect(QStyle::SC_ScrollBarSlider);
+        spy.regions.clear();
+        view.LineDown();
+        QApplication::processEvents();
+        const QRect after = bar->PartRect(QStyle::SC_ScrollBarSlider);
+        if (before == after) {
+            ++stayed;
+            EXPECT_TRUE(spy.regions.empty()) << "row " << i << ": the thumb stayed";
+            continue;
+        }
+        ++moved;
+        ASSERT_EQ(spy.regions.size(), 1u) << "row " << i;
+        const QRegion& painted = spy.regions[0];
+        EXPECT_TRUE((QRegion(before) - painted).isEmpty()) << "row " << i << ": the old thumb";
+        EXPECT_TRUE((QRegion(after) - painted).isEmpty()) << "row " << i << ": the new thumb";
+        const QRect around = (before | after).adjusted(-2, -2, 2, 2);
+        EXPECT_TRUE((painted - around).isEmpty()) << "row " << i << ": nothing else";
+    }
+    EXPECT_GT(stayed, 0);
+    EXPECT_GT(moved, 0);
+}
+
+} // namespace
