@@ -3,6 +3,7 @@
 // a click on a byte and a click in the vertical bar's trough move the grid and the caret as
 // the view decides, and the page keys do nothing to the grid. Every check is made on
 // screenshots, as a user would see the screen.
+#include "tests/e2e/e2e_support.h"
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -33,33 +34,10 @@ namespace {
 
 bool g_underXvfb = false;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        std::array<char, 256> buf{};
-        while (fgets(buf.data(), buf.size(), p))
-            out += buf.data();
-        pclose(p);
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-void Sh(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-bool Poll(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
+using e2e::Output;
+using e2e::Have;
+using e2e::Sh;
+using e2e::Poll;
 
 // The editor, in a home of its own so that nothing of the user's settings is touched.
 class Editor {

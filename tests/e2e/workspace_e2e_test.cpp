@@ -4,6 +4,7 @@
 // restart and docks back when dragged home; a button dragged off the toolbar with Alt held
 // leaves it for good; the customization dialog opens from the View menu and shows each of its five
 // pages. Every step is looked at in a screenshot, kept in the shots folder.
+#include "tests/e2e/e2e_support.h"
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -35,43 +36,12 @@ namespace {
 
 bool g_underXvfb = false;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        std::array<char, 256> buf{};
-        while (fgets(buf.data(), buf.size(), p))
-            out += buf.data();
-        pclose(p);
-    }
-    return out;
-}
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-bool Have(const char* tool) {
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-void Sh(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool Poll(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        Pause(100);
-    }
-    return done();
-}
+using e2e::Output;
+using e2e::Trimmed;
+using e2e::Have;
+using e2e::Sh;
+using e2e::Pause;
+using e2e::Poll;
 
 // A home of its own for the editor, kept from one run of it to the next.
 class Home {
