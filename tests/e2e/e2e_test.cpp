@@ -34,10 +34,11 @@ namespace {
 
 bool g_underXvfb = false;
 
-using e2e::Output;
 using e2e::Have;
-using e2e::Sh;
+using e2e::Output;
 using e2e::Poll;
+using e2e::Sh;
+using e2e::Trimmed;
 
 // The editor, in a home of its own so that nothing of the user's settings is touched.
 class Editor {
@@ -294,6 +295,52 @@ TEST_F(EndToEnd, TheCloseBoxEndsTheProgramWhichKeepsTheFileInItsRecentList) {
     ASSERT_TRUE(std::filesystem::exists(ini)) << ini;
     const std::string text = Output("cat '" + ini.string() + "'");
     EXPECT_NE(text.find(TOLVAN_SAMPLES "/image64k.hex"), std::string::npos) << text;
+}
+
+// Typing, fill, copy and paste through the real window and the X clipboard, then Save: the
+// saved file holds exactly the edited bytes.
+TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
+    if (!Have("xclip")) GTEST_SKIP() << "xclip is not installed";
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // The sample's first record: 00 25 4A 08 94 B9 DE 08 28 4D 72 08 BC E1 06 08.
+    Sh("xdotool type --delay 40 abcd"); // bytes 0 and 1; the selection is now 0..2
+    std::optional<QRect> red;
+    EXPECT_TRUE(Poll([&] {
+        shot = Screenshot("typed-abcd");
+        red = RedCell(shot);
+        return red && *red == grid.CaretCell(0, 2);
+    })) << "after four digits the caret should be on byte 2's high digit";
+
+    Sh("xdotool key ctrl+c");
+    EXPECT_TRUE(Poll([&] {
+        return Trimmed(Output("timeout 5 xclip -o -selection clipboard 2>/dev/null")) == "ABCD4A";
+    })) << "the copied text should be the three selected bytes";
+
+    const QPoint fill = grid.Byte(0, 5);
+    Sh("xdotool mousemove " + std::to_string(fill.x()) + " " + std::to_string(fill.y()) +
+       " click 1 key ctrl+x");
+    // Text another program put on the clipboard, pasted at byte 8.
+    Sh("printf 1122 | timeout 5 xclip -selection clipboard");
+    const QPoint paste = grid.Byte(0, 8);
+    Sh("xdotool mousemove " + std::to_string(paste.x()) + " " + std::to_string(paste.y()) +
+       " click 1 key ctrl+v");
+    Screenshot("filled-and-pasted");
+
+    const auto saved = editor->Home() / "edited.hex";
+    Sh("xdotool key ctrl+s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Screenshot("save-dialog");
+    Sh("xdotool type --delay 20 '" + saved.string() + "'");
+    Sh("xdotool key Return");
+    ASSERT_TRUE(Poll([&] { return std::filesystem::exists(saved); })) << saved;
+    std::string first;
+    EXPECT_TRUE(Poll([&] {
+        const std::string dump = Output(std::string(TOLVANHEX) + " dump '" + saved.string() + "'");
+        first = dump.substr(0, dump.find('\n'));
+        return first == "10000000:AB CD 4A 08 94 FF DE 08 11 22 72 08 BC E1 06 08";
+    })) << first;
+    EXPECT_TRUE(editor->Running());
 }
 
 } // namespace
