@@ -3,12 +3,15 @@
 // with a bound.
 #pragma once
 
+#include <QRect>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -51,6 +54,23 @@ inline bool Poll(const std::function<bool()>& done, int timeoutMs = 10000) {
         Pause(100);
     }
     return done();
+}
+
+// The geometry xdotool reports for a window.
+inline QRect WindowRect(const std::string& id) {
+    const std::string out = Output("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const char* key) {
+        const auto at = out.find(std::string("\n") + key + "=");
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 2);
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The first visible window with that title, waiting for it up to timeoutS seconds.
+inline std::string FindWindow(const std::string& title, int timeoutS = 20) {
+    return Trimmed(Output("timeout " + std::to_string(timeoutS) +
+                          " xdotool search --sync --onlyvisible --name '" + title +
+                          "' 2>/dev/null | head -n 1"));
 }
 
 } // namespace e2e

@@ -33,11 +33,13 @@ namespace {
 
 bool g_underXvfb = false;
 
-using e2e::Output;
-using e2e::Trimmed;
+using e2e::FindWindow;
 using e2e::Have;
-using e2e::Sh;
+using e2e::Output;
 using e2e::Poll;
+using e2e::Sh;
+using e2e::Trimmed;
+using e2e::WindowRect;
 
 // The editor with a home of its own, so that no settings of the user are touched.
 class Editor {
@@ -138,21 +140,6 @@ std::optional<QRect> RedCell(const QImage& shot) {
     }
     if (box.isEmpty()) return std::nullopt;
     return box;
-}
-
-QRect WindowRect(const std::string& id) {
-    const std::string out = Output("xdotool getwindowgeometry --shell " + id);
-    auto value = [&](const char* key) {
-        const auto at = out.find(std::string("\n") + key + "=");
-        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 2);
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
-std::string FindWindow(const std::string& title, int timeoutS = 20) {
-    return Trimmed(Output("timeout " + std::to_string(timeoutS) +
-                          " xdotool search --sync --onlyvisible --name '" + title +
-                          "' 2>/dev/null | head -n 1"));
 }
 
 bool WindowShown(const std::string& title) {

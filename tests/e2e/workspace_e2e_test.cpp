@@ -36,12 +36,14 @@ namespace {
 
 bool g_underXvfb = false;
 
-using e2e::Output;
-using e2e::Trimmed;
+using e2e::FindWindow;
 using e2e::Have;
-using e2e::Sh;
+using e2e::Output;
 using e2e::Pause;
 using e2e::Poll;
+using e2e::Sh;
+using e2e::Trimmed;
+using e2e::WindowRect;
 
 // A home of its own for the editor, kept from one run of it to the next.
 class Home {
@@ -117,21 +119,6 @@ QImage Screenshot(const std::string& name) {
     const std::string path = dir + "/" + std::to_string(++g_shot) + "-" + name + ".png";
     if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-QRect WindowRect(const std::string& id) {
-    const std::string out = Output("xdotool getwindowgeometry --shell " + id);
-    auto value = [&](const char* key) {
-        const auto at = out.find(std::string("\n") + key + "=");
-        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 2);
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
-std::string FindWindow(const std::string& title, int timeoutS = 20) {
-    return Trimmed(Output("timeout " + std::to_string(timeoutS) +
-                          " xdotool search --sync --onlyvisible --name '" + title +
-                          "' 2>/dev/null | head -n 1"));
 }
 
 // Pixels that are neither white (the empty view) nor the grey of the bars: button pictures.
