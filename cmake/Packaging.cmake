@@ -85,7 +85,7 @@ if(TOLVAN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${TOLVAN_RUNTIME_DEPENDS})
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, ${TOLVAN_RUNTIME_DEPENDS}")
+      "libc6, libgcc-s1, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, libfontconfig1, libxcb1, libxcb-xkb1, ${TOLVAN_RUNTIME_DEPENDS}")
 endif()
 
 include(CPack)

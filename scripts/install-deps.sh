@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxkbcommon-x11-dev
+  qt6-base-dev libgl-dev libx11-dev libxkbcommon-x11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev

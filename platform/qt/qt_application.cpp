@@ -46,6 +46,7 @@ void QtSettingsStore::Sync() {
 
 QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(AfxServices()) {
     if (!QApplication::instance()) m_ownApp = std::make_unique<QApplication>(argc, argv);
+    m_warmUp.ApplicationCreated();
     QGuiApplication::setApplicationName(QStringLiteral("tolvan"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvan"));
 

@@ -5,6 +5,7 @@
 #include "platform/core/app.h"
 #include "platform/qt/print_service.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/startup_warm_up.h"
 
 #include <QSettings>
 
@@ -51,6 +52,7 @@ class QtApplicationBackend : public IApplicationBackend {
     std::vector<std::string> Arguments() const;
 
   private:
+    QtStartupWarmUp m_warmUp; // begins before the QApplication
     std::unique_ptr<QApplication> m_ownApp;
     std::unique_ptr<QTranslator> m_translator;
     std::vector<std::unique_ptr<QtSettingsStore>> m_settings; // every store handed out lives on

@@ -263,6 +263,8 @@ TEST_F(ShellMenus, TheMenuBarDocksOnlyAtTheTopOrTheBottomAboveTheToolbar) {
     EXPECT_TRUE(menuBar->isMovable());
     EXPECT_TRUE(menuBar->isFloatable());
     EXPECT_FALSE(MenuBar()->isNativeMenuBar());
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar))
+        << "no desktop global menu is looked for, or taken";
     EXPECT_EQ(Window()->toolBarArea(menuBar), Qt::TopToolBarArea);
     EXPECT_EQ(Window()->toolBarArea(toolbar), Qt::TopToolBarArea);
     EXPECT_TRUE(Window()->toolBarBreak(toolbar)) << "the toolbar has a row of its own";
