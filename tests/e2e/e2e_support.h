@@ -1,20 +1,33 @@
 // What every end-to-end test needs to drive the real editor from outside: running a command
-// and reading what it prints, asking whether a tool is installed, and waiting for a condition
-// with a bound.
+// and reading what it prints, asking whether a tool is installed, waiting for a condition with
+// a bound, and starting the editor itself in a home of its own.
 #pragma once
 
+#include <QImage>
 #include <QRect>
+#include <QString>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace e2e {
 
@@ -72,5 +85,130 @@ inline std::string FindWindow(const std::string& title, int timeoutS = 20) {
                           " xdotool search --sync --onlyvisible --name '" + title +
                           "' 2>/dev/null | head -n 1"));
 }
+
+// Why the test cannot run here, or nothing: it needs its own X server (ctest runs it under
+// xvfb-run) and the tools it drives the screen with.
+inline std::string WhyItCannotRun(bool underXvfb) {
+    if (!underXvfb) return "run through ctest: the test needs its own X server (xvfb-run)";
+    for (const char* tool : {"xdotool", "import"})
+        if (!Have(tool))
+            return std::string(tool) + " is missing: apt-get install xvfb xdotool imagemagick";
+    return {};
+}
+
+// A screenshot of the whole screen, kept in the shots folder (in its sub-folder when one is
+// named) under a running number and the name.
+inline QImage Screenshot(const std::string& folder, const std::string& name) {
+    static int taken = 0;
+    const std::string dir = std::string(TOLVAN_SHOTS) + (folder.empty() ? "" : "/" + folder);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/" + std::to_string(++taken) + "-" + name + ".png";
+    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of the area differ between two screenshots.
+inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int changed = 0;
+    const QRect r = area.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+// A home folder of the test's own, with its configuration folder, so that nothing of the
+// user's settings is touched; removed with all it holds when it goes.
+class TempHome {
+  public:
+    explicit TempHome(const std::string& name) {
+        m_path = std::filesystem::temp_directory_path() /
+                 (name + "-" + std::to_string(::getpid()));
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+        std::filesystem::create_directories(m_path / "config");
+    }
+    ~TempHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+// The real editor, started with args in home (HOME and XDG_CONFIG_HOME=home/config) on the X
+// server of DISPLAY, or with no display at all; its standard output goes to stdoutFile when
+// one is named. Still running when it goes, it is ended with SIGTERM.
+class EditorProcess {
+  public:
+    EditorProcess(const std::filesystem::path& home, std::vector<std::string> args,
+                  bool withDisplay = true, const std::filesystem::path& stdoutFile = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+                (!withDisplay && v.rfind("DISPLAY=", 0) == 0) ||
+                (!withDisplay && v.rfind("WAYLAND_DISPLAY=", 0) == 0))
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+        if (withDisplay) env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (std::string& v : env)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string exe = TOLVAN_EXE;
+        std::vector<char*> argv{exe.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!stdoutFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~EditorProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+
+    bool Running() const {
+        int status = 0;
+        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    }
+    // The exit status once the program has ended by itself, or nothing after the timeout.
+    std::optional<int> WaitForExit(int timeoutMs) {
+        std::optional<int> code;
+        Poll(
+            [&] {
+                int status = 0;
+                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+                m_pid = 0;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            timeoutMs);
+        return code;
+    }
+
+  private:
+    pid_t m_pid = 0;
+};
 
 } // namespace e2e

@@ -21,11 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // What the close box does (x11_close.cpp: Xlib's names do not mix with the test framework's).
 bool AskToClose(unsigned long window);
@@ -43,62 +39,16 @@ using e2e::Trimmed;
 // The editor, in a home of its own so that nothing of the user's settings is touched.
 class Editor {
   public:
-    explicit Editor(const std::string& file) {
-        m_home =
-            std::filesystem::temp_directory_path() / ("tolvan-e2e-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_home / "config");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-                continue;
-            env.push_back(v);
-        }
-        env.push_back("HOME=" + m_home.string());
-        env.push_back("XDG_CONFIG_HOME=" + (m_home / "config").string());
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& v : env)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string exe = TOLVAN_EXE;
-        std::string arg = file;
-        char* argv[] = {exe.data(), arg.data(), nullptr};
-        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) m_pid = 0;
-    }
-    ~Editor() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(m_home, ec);
-    }
-    bool Running() const {
-        int status = 0;
-        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
-    }
+    explicit Editor(const std::string& file)
+        : m_home("tolvan-e2e"), m_process(m_home.Path(), {file}) {}
+    bool Running() const { return m_process.Running(); }
     // The exit status once the program has ended by itself, or nothing after the timeout.
-    std::optional<int> WaitForExit(int timeoutMs) {
-        std::optional<int> code;
-        Poll(
-            [&] {
-                int status = 0;
-                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
-                m_pid = 0;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            },
-            timeoutMs);
-        return code;
-    }
-    std::filesystem::path Home() const { return m_home; }
+    std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
+    std::filesystem::path Home() const { return m_home.Path(); }
 
   private:
-    pid_t m_pid = 0;
-    std::filesystem::path m_home;
+    e2e::TempHome m_home;
+    e2e::EditorProcess m_process; // ends before its home goes
 };
 
 struct Geometry {
@@ -119,14 +69,9 @@ Geometry WindowGeometry(const std::string& id) {
     return g;
 }
 
-int g_shot = 0;
-
+// A screenshot, kept in the shots folder.
 QImage Screenshot(const std::string& name) {
-    std::filesystem::create_directories(TOLVAN_SHOTS);
-    const std::string path =
-        std::string(TOLVAN_SHOTS) + "/" + std::to_string(++g_shot) + "-" + name + ".png";
-    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    return e2e::Screenshot("", name);
 }
 
 // The block of pure red pixels: the caret digit's cell.
@@ -183,11 +128,8 @@ int VisibleRows(const QImage& shot, const Grid& g) {
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!g_underXvfb)
-            GTEST_SKIP() << "run through ctest: the test needs its own X server (xvfb-run)";
-        for (const char* tool : {"xdotool", "import"})
-            if (!Have(tool))
-                GTEST_SKIP() << tool << " is missing: apt-get install xvfb xdotool imagemagick";
+        if (const std::string why = e2e::WhyItCannotRun(g_underXvfb); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     // Starts the editor with the sample and waits for its window and its first painting.

@@ -22,17 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 bool g_underXvfb = false;
 
+using e2e::ChangedPixels;
 using e2e::FindWindow;
 using e2e::Have;
 using e2e::Output;
@@ -44,90 +40,22 @@ using e2e::WindowRect;
 // The editor with a home of its own, so that no settings of the user are touched.
 class Editor {
   public:
-    Editor(std::vector<std::string> args, bool withDisplay) {
-        m_home = std::filesystem::temp_directory_path() /
-                 ("tolvan-shell-e2e-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_home / "config");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-                (!withDisplay && v.rfind("DISPLAY=", 0) == 0) ||
-                (!withDisplay && v.rfind("WAYLAND_DISPLAY=", 0) == 0))
-                continue;
-            env.push_back(v);
-        }
-        env.push_back("HOME=" + m_home.string());
-        env.push_back("XDG_CONFIG_HOME=" + (m_home / "config").string());
-        if (withDisplay) env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& v : env)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string exe = TOLVAN_EXE;
-        std::vector<char*> argv{exe.data()};
-        m_args = std::move(args);
-        for (auto& a : m_args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        m_out = m_home / "stdout.txt";
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Editor() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(m_home, ec);
-    }
-    std::optional<int> WaitForExit(int timeoutMs) {
-        std::optional<int> code;
-        Poll(
-            [&] {
-                int status = 0;
-                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
-                m_pid = 0;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            },
-            timeoutMs);
-        return code;
-    }
-    std::string Stdout() const { return Output("cat '" + m_out.string() + "'"); }
+    Editor(std::vector<std::string> args, bool withDisplay)
+        : m_home("tolvan-shell-e2e"),
+          m_process(m_home.Path(), std::move(args), withDisplay, StdoutFile()) {}
+    std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
+    std::string Stdout() const { return Output("cat '" + StdoutFile().string() + "'"); }
 
   private:
-    pid_t m_pid = 0;
-    std::vector<std::string> m_args;
-    std::filesystem::path m_home;
-    std::filesystem::path m_out;
+    std::filesystem::path StdoutFile() const { return m_home.Path() / "stdout.txt"; }
+
+    e2e::TempHome m_home;
+    e2e::EditorProcess m_process; // ends before its home goes
 };
 
-int g_shot = 0;
-
+// A screenshot, kept in the shots folder.
 QImage Screenshot(const std::string& name) {
-    const std::string dir = std::string(TOLVAN_SHOTS) + "/shell";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + std::to_string(++g_shot) + "-" + name + ".png";
-    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-int ChangedPixels(const QImage& a, const QImage& b, const QRect& area) {
-    int changed = 0;
-    const QRect r = area.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            changed += a.pixel(x, y) != b.pixel(x, y);
-    return changed;
+    return e2e::Screenshot("shell", name);
 }
 
 // The caret digit's cell: the block of pure red pixels.
@@ -163,11 +91,8 @@ TEST(ShellTerminal, HelpAndVersionAnswerWithoutADisplay) {
 class ShellEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!g_underXvfb)
-            GTEST_SKIP() << "run through ctest: the test needs its own X server (xvfb-run)";
-        for (const char* tool : {"xdotool", "import"})
-            if (!Have(tool))
-                GTEST_SKIP() << tool << " is missing: apt-get install xvfb xdotool imagemagick";
+        if (const std::string why = e2e::WhyItCannotRun(g_underXvfb); !why.empty())
+            GTEST_SKIP() << why;
         editor = std::make_unique<Editor>(std::vector<std::string>{TOLVAN_SAMPLES "/image64k.hex"},
                                           true);
         window = FindWindow("^tolvan 1\\.1$");

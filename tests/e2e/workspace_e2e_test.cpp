@@ -23,11 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // What the close box does (x11_close.cpp).
 bool AskToClose(unsigned long window);
@@ -36,8 +32,8 @@ namespace {
 
 bool g_underXvfb = false;
 
+using e2e::ChangedPixels;
 using e2e::FindWindow;
-using e2e::Have;
 using e2e::Output;
 using e2e::Pause;
 using e2e::Poll;
@@ -45,80 +41,9 @@ using e2e::Sh;
 using e2e::Trimmed;
 using e2e::WindowRect;
 
-// A home of its own for the editor, kept from one run of it to the next.
-class Home {
-  public:
-    Home() {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tolvan-workspace-e2e-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path / "config");
-    }
-    ~Home() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-class Editor {
-  public:
-    explicit Editor(const Home& home) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-                continue;
-            env.push_back(v);
-        }
-        env.push_back("HOME=" + home.Path().string());
-        env.push_back("XDG_CONFIG_HOME=" + (home.Path() / "config").string());
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& v : env)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string exe = TOLVAN_EXE;
-        char* argv[] = {exe.data(), nullptr};
-        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) m_pid = 0;
-    }
-    ~Editor() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    std::optional<int> WaitForExit(int timeoutMs) {
-        std::optional<int> code;
-        Poll(
-            [&] {
-                int status = 0;
-                if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
-                m_pid = 0;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            },
-            timeoutMs);
-        return code;
-    }
-
-  private:
-    pid_t m_pid = 0;
-};
-
-int g_shot = 0;
-
+// A screenshot, kept in the shots folder.
 QImage Screenshot(const std::string& name) {
-    const std::string dir = std::string(TOLVAN_SHOTS) + "/workspace";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + std::to_string(++g_shot) + "-" + name + ".png";
-    if (std::system(("import -window root " + path + " 2>/dev/null").c_str()) != 0) return {};
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    return e2e::Screenshot("workspace", name);
 }
 
 // Pixels that are neither white (the empty view) nor the grey of the bars: button pictures.
@@ -135,28 +60,16 @@ int InkIn(const QImage& shot, const QRect& area) {
     return ink;
 }
 
-int ChangedPixels(const QImage& a, const QImage& b, const QRect& area) {
-    int changed = 0;
-    const QRect r = area.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            changed += a.pixel(x, y) != b.pixel(x, y);
-    return changed;
-}
-
 class WorkspaceEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!g_underXvfb)
-            GTEST_SKIP() << "run through ctest: the test needs its own X server (xvfb-run)";
-        for (const char* tool : {"xdotool", "import"})
-            if (!Have(tool))
-                GTEST_SKIP() << tool << " is missing: apt-get install xvfb xdotool imagemagick";
+        if (const std::string why = e2e::WhyItCannotRun(g_underXvfb); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     // Starts the editor and waits until its window is up and painted.
     void Launch() {
-        editor = std::make_unique<Editor>(home);
+        editor = std::make_unique<e2e::EditorProcess>(home.Path(), std::vector<std::string>{});
         window = FindWindow("^tolvan 1\\.1$");
         ASSERT_FALSE(window.empty()) << "no window titled \"tolvan 1.1\" appeared";
         Sh("xdotool windowfocus --sync " + window);
@@ -203,8 +116,9 @@ class WorkspaceEndToEnd : public ::testing::Test {
         Pause(400);
     }
 
-    Home home;
-    std::unique_ptr<Editor> editor;
+    // A home of its own, kept from one run of the editor to the next.
+    e2e::TempHome home{"tolvan-workspace-e2e"};
+    std::unique_ptr<e2e::EditorProcess> editor;
     std::string window;
     QRect frame;
 };
