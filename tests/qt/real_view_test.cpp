@@ -1,10 +1,7 @@
 // The program's view in its Qt window with the 64 KiB sample loaded: the wheel, the keys and
 // the bars move the grid as the view decides, and the painted grid shows the caret.
-#include "doc/tolvan_doc.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_view_window.h"
 #include "tests/qt/qt_test_support.h"
-#include "view/tolvan_view.h"
+#include "tests/qt/sample_view_fixture.h"
 
 #include <QStyle>
 #include <QTest>
@@ -13,29 +10,13 @@
 
 namespace {
 
-class RealViewTest : public ::testing::Test {
+class RealViewTest : public SampleViewFixture {
   protected:
     void SetUp() override {
-        view.SetDocument(&doc);
-        window.resize(640, 480);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EQ(doc.LoadHexFile(TOLVAN_SAMPLES "/image64k.hex"), 1);
-        canvas = window.Canvas();
-        bar = window.ScrollBar(SB_VERT);
+        SampleViewFixture::SetUp();
+        if (HasFatalFailure()) return;
         canvas->repaint(); // as the screen shows it before anyone can click on it
     }
-    void TearDown() override { view.SetDocument(nullptr); }
-
-    int argc = 1;
-    char name[9] = "qt_tests";
-    char* argv[2] = {name, nullptr};
-    QtApplicationBackend backend{argc, argv};
-    CtolvanDoc doc;
-    CtolvanView view;
-    QtViewWindow window{&view};
-    QWidget* canvas = nullptr;
-    QtScrollBar* bar = nullptr;
 };
 
 TEST_F(RealViewTest, TheWheelMovesOneRowPerMessage) {

@@ -1,11 +1,8 @@
 // What the program's view window shows after it has moved, as Qt keeps it for the screen:
 // the grid the view draws, and a vertical bar that looks as a freshly painted one does, though
 // the bar repaints only what a move of its thumb changes.
-#include "doc/tolvan_doc.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dc.h"
-#include "platform/qt/qt_view_window.h"
-#include "view/tolvan_view.h"
+#include "tests/qt/sample_view_fixture.h"
 
 #include <QPaintEvent>
 #include <QPixmap>
@@ -33,19 +30,13 @@ class PaintSpy : public QObject {
     }
 };
 
-class ViewWindowPaintTest : public ::testing::Test {
+class ViewWindowPaintTest : public SampleViewFixture {
   protected:
     void SetUp() override {
-        view.SetDocument(&doc);
-        window.resize(640, 480);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EQ(doc.LoadHexFile(TOLVAN_SAMPLES "/image64k.hex"), 1);
-        canvas = window.Canvas();
-        bar = window.ScrollBar(SB_VERT);
+        SampleViewFixture::SetUp();
+        if (HasFatalFailure()) return;
         QApplication::processEvents();
     }
-    void TearDown() override { view.SetDocument(nullptr); }
 
     // What the window holds for the screen under a widget of its own.
     QImage Shown(QWidget* widget) {
@@ -61,16 +52,6 @@ class ViewWindowPaintTest : public ::testing::Test {
         return image;
     }
     QImage FreshBar() { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    int argc = 1;
-    char name[9] = "qt_tests";
-    char* argv[2] = {name, nullptr};
-    QtApplicationBackend backend{argc, argv};
-    CtolvanDoc doc;
-    CtolvanView view;
-    QtViewWindow window{&view};
-    QWidget* canvas = nullptr;
-    QtScrollBar* bar = nullptr;
 };
 
 TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
