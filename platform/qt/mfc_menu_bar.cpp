@@ -191,8 +191,8 @@ BOOL CMFCMenuBar::Create(CWnd* parent, UINT style, UINT id) {
     m_host->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     SetWindowText("菜单栏");
 
-    // The menus stay in the window's own bar, never in a desktop's global menu; a menu bar
-    // made before this is said asks the session bus for one.
+    // The menus stay in the window's own bar, never in a desktop's global menu. Said before the
+    // QMenuBar is made: otherwise it asks the session bus whether the desktop offers one.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     m_menuBar = new QMenuBar(m_host);
     m_menuBar->setObjectName(QStringLiteral("MenuBarMenus"));

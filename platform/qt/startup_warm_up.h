@@ -14,7 +14,8 @@ class QtStartupWarmUp {
     QtStartupWarmUp& operator=(const QtStartupWarmUp&) = delete;
 
     // Once the QApplication is there, and before any widget: waits for the helper. From then
-    // on the program has no thread of its own but the main one, whatever a library forks.
+    // on no thread of ours runs beside the main one, so a library that forks (the session
+    // bus's launcher does) never catches one of ours half-way through its work.
     void ApplicationCreated();
 
   private:
