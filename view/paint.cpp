@@ -4,6 +4,7 @@
 // a digit table, since this runs for every change of the display.
 #include "doc/tolvan_doc.h"
 #include "platform/core/services.h"
+#include "view/grid_layout.h"
 #include "view/tolvan_view.h"
 
 #include <memory>
@@ -46,15 +47,16 @@ void CtolvanView::OnDraw(CDC* dc) {
     const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
 
     const int cw = m_nCharWidth;
-    m_nDataX = (14 - m_nHScrollPos) * cw;
-    const int headerX = (2 - m_nHScrollPos) * cw;
+    m_nDataX = grid_layout::DataX(m_nHScrollPos, cw);
+    const int headerX = grid_layout::HeaderX(m_nHScrollPos, cw);
+    const int stride = grid_layout::ByteStride(cw);
     const std::uint32_t last = m_nDataLen - 1;
 
     int r = m_nTopRecord;
     std::uint32_t k = static_cast<std::uint32_t>(m_nTopOffset);
     bool done = m_nDataLen == 0;
-    char header[9];
-    header[8] = ':';
+    char header[grid_layout::kHeaderCells];
+    header[grid_layout::kHeaderCells - 1] = ':';
     char pair[2];
     char digit;
     // Under the view's invariants the last byte, or the last visible row, comes before the
@@ -72,7 +74,7 @@ void CtolvanView::OnDraw(CDC* dc) {
         out->TextOut(headerX, y, std::string_view(header, sizeof header));
 
         int x = m_nDataX;
-        for (int j = 0; j < h.count; ++j, ++k, x += 3 * cw) {
+        for (int j = 0; j < h.count; ++j, ++k, x += stride) {
             if (k > last) {
                 done = true;
                 break;

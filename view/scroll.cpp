@@ -5,14 +5,10 @@
 // along as the top row moves, one record at a time, so a one-row move costs one addition
 // whatever the size of the image.
 #include "doc/tolvan_doc.h"
+#include "view/grid_layout.h"
 #include "view/tolvan_view.h"
 
 #include <cstdint>
-
-namespace {
-// The grid is taken to be this many character columns wide for the right-hand bound.
-constexpr long long kRowColumns = 82;
-} // namespace
 
 BOOL CtolvanView::PreTranslateMessage(MSG* msg) {
     if (msg && msg->message == WM_KEYDOWN) {
@@ -193,12 +189,14 @@ void CtolvanView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
         h = 0;
         break;
     case SB_RIGHT:
-        h = kRowColumns - 1 - c;
+        // The bar's own right end, one cell short of where the line and page keys stop.
+        h = grid_layout::kScrollRange + 1 - c;
         break;
     default:
         break;
     }
-    if (h + c - 2 > 80) h = kRowColumns - c;
+    // No further right than leaves a whole row's width of cells in the window.
+    if (h + c > grid_layout::kScrollColumns) h = grid_layout::kScrollColumns - c;
     if (h < 0) h = 0;
     m_nHScrollPos = static_cast<int>(h);
     UpdateHScroll();

@@ -2,6 +2,7 @@
 // under the pointer, the release ends the drag. The mouse is not captured, so a release over
 // another window leaves the drag running until the next release over the view.
 #include "doc/tolvan_doc.h"
+#include "view/grid_layout.h"
 #include "view/tolvan_view.h"
 
 int CtolvanView::HitTest(int x, int y) const {
@@ -20,16 +21,7 @@ int CtolvanView::HitTest(int x, int y) const {
         o += RecordCount(static_cast<int>(i));
     const long long n = RecordCount(static_cast<int>(r));
 
-    const long long cell = 3LL * m_nCharWidth;
-    long long column;
-    if (x < m_nDataX)
-        column = 0;
-    else if (x < m_nDataX + cell * n)
-        column = (static_cast<long long>(x) - m_nDataX) / cell;
-    else
-        column = n - 1;
-
-    const long long b = o + column;
+    const long long b = o + grid_layout::ByteColumnAt(x, m_nDataX, m_nCharWidth, n);
     if (b < 0 || b >= static_cast<long long>(m_nDataLen)) return static_cast<int>(m_nDataLen) - 1;
     return static_cast<int>(b);
 }

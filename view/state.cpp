@@ -2,6 +2,7 @@
 // and the two scroll bars.
 #include "doc/tolvan_doc.h"
 #include "platform/core/command_ids.h"
+#include "view/grid_layout.h"
 #include "view/tolvan_view.h"
 
 void CreateGridFont(CFont& font, int height) {
@@ -20,11 +21,17 @@ CtolvanView::CtolvanView() {
 
 CtolvanView::~CtolvanView() = default;
 
-CtolvanDoc* CtolvanView::GetDocument() const { return static_cast<CtolvanDoc*>(m_pDocument); }
+CtolvanDoc* CtolvanView::GetDocument() const {
+    return static_cast<CtolvanDoc*>(m_pDocument);
+}
 
-BOOL CtolvanView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+BOOL CtolvanView::PreCreateWindow(CREATESTRUCT& cs) {
+    return CView::PreCreateWindow(cs);
+}
 
-int CtolvanView::RecordCount(int i) const { return GetDocument()->Header(i).count; }
+int CtolvanView::RecordCount(int i) const {
+    return GetDocument()->Header(i).count;
+}
 
 void CtolvanView::SetData(std::uint32_t length, unsigned char* data) {
     m_pData = data;
@@ -104,13 +111,14 @@ void CtolvanView::UpdateVScroll() {
 }
 
 void CtolvanView::UpdateHScroll() {
-    if (82u - static_cast<std::uint32_t>(m_nHScrollPos) < static_cast<std::uint32_t>(m_nColsVisible))
+    const auto h = static_cast<std::uint32_t>(m_nHScrollPos);
+    if (grid_layout::kScrollColumns - h < static_cast<std::uint32_t>(m_nColsVisible))
         m_nHScrollPos = 0;
     SCROLLINFO si;
     si.cbSize = sizeof(SCROLLINFO);
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     si.nMin = 0;
-    si.nMax = 80;
+    si.nMax = grid_layout::kScrollRange;
     si.nPage = static_cast<UINT>(m_nColsVisible);
     si.nPos = m_nHScrollPos;
     si.nTrackPos = 0;

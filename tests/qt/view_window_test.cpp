@@ -168,7 +168,8 @@ TEST_F(ViewWindowTest, SizeEventsCarryTheClientAreaBesideTheBars) {
 TEST_F(ViewWindowTest, AnInvalidatedWindowIsPaintedThroughTheView) {
     const int before = view.draws;
     view.InvalidateRect(nullptr, FALSE);
-    QTRY_VERIFY_WITH_TIMEOUT(view.draws > before, 2000);
+    // A GoogleTest expectation: Qt Test's QTRY_ and QVERIFY macros only return on failure here.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.draws > before; }, 2000));
 }
 
 TEST_F(ViewWindowTest, ClientPointsMapToTheScreen) {
