@@ -3,7 +3,7 @@
 // close box end it.
 #pragma once
 
-#include "platform/qt/dialog_ex.h"
+#include "platform/qt/bars/dialog.h"
 
 struct DialogTemplate;
 

@@ -1,7 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/tolvan_app.h"
-#include "platform/qt/customize_dialog.h"
+#include "platform/qt/workspace/customize_dialog.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "res/resource_ids.h"

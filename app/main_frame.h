@@ -3,11 +3,11 @@
 // the status bar, docked with the menu bar above the toolbar at the top.
 #pragma once
 
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/mfc_menu_bar.h"
-#include "platform/qt/mfc_status_bar.h"
-#include "platform/qt/mfc_toolbar.h"
-#include "platform/qt/toolbar_images.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/menu_bar.h"
+#include "platform/qt/bars/status_bar.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/bars/toolbar_images.h"
 
 class CMainFrame : public CFrameWndEx {
   public:

@@ -5,7 +5,7 @@
 #include "doc/tolvan_doc.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/resource_images.h"
+#include "platform/qt/bars/resource_images.h"
 #include "res/images.h"
 #include "res/resources.h"
 #include "view/tolvan_view.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/app.h"
-#include "platform/qt/print_service.h"
+#include "platform/qt/print/print_service.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/startup_warm_up.h"
 

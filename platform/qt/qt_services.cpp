@@ -2,7 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/frame.h"
-#include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/bars/frame_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,8 +4,8 @@
 #include "platform/core/command_ids.h"
 #include "tests/support/print_hooks.h"
 #include "platform/core/print_job.h"
-#include "platform/qt/print_preview.h"
-#include "platform/qt/print_service.h"
+#include "platform/qt/print/print_preview.h"
+#include "platform/qt/print/print_service.h"
 #include "res/resources.h"
 
 #include <QAbstractButton>

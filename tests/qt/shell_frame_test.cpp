@@ -3,8 +3,8 @@
 // with the lock indicators, the window's icon, and the print preview in the view's place.
 #include "shell_test_support.h"
 
-#include "platform/qt/base_pane.h"
-#include "platform/qt/mfc_status_bar.h"
+#include "platform/qt/bars/base_pane.h"
+#include "platform/qt/bars/status_bar.h"
 
 #include <QAction>
 #include <QLabel>

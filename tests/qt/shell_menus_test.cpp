@@ -4,7 +4,7 @@
 // placeholder; the status prompt of the item under the pointer; the keyboard's way in.
 #include "shell_test_support.h"
 
-#include "platform/qt/mfc_status_bar.h"
+#include "platform/qt/bars/status_bar.h"
 
 #include <QLabel>
 #include <QShortcut>

@@ -4,7 +4,7 @@
 // named: the file alone in the current folder, the path shortened in the middle otherwise.
 #include "shell_test_support.h"
 
-#include "platform/qt/mfc_menu_bar.h"
+#include "platform/qt/bars/menu_bar.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 #include "app/main_frame.h"
 #include "app/tolvan_app.h"
 #include "platform/core/command_ids.h"
-#include "platform/qt/accelerators.h"
+#include "platform/qt/bars/accelerators.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_view_window.h"
 #include "platform/testing/testing_backend.h"

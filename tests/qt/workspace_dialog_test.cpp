@@ -3,8 +3,8 @@
 // changes reaches the bars, the keys and the menus at once.
 #include "workspace_test_support.h"
 
-#include "platform/qt/mfc_menu_bar.h"
-#include "platform/qt/workspace_drag.h"
+#include "platform/qt/bars/menu_bar.h"
+#include "platform/qt/workspace/drag.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,8 +6,8 @@
 #include "workspace_test_support.h"
 
 #include "platform/core/workspace/layout.h"
-#include "platform/qt/mfc_status_bar.h"
-#include "platform/qt/workspace_drag.h"
+#include "platform/qt/bars/status_bar.h"
+#include "platform/qt/workspace/drag.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

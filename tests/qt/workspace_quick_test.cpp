@@ -3,9 +3,9 @@
 // ways to expand; the enhanced tooltip.
 #include "workspace_test_support.h"
 
-#include "platform/qt/workspace_drag.h"
-#include "platform/qt/workspace_menus.h"
-#include "platform/qt/workspace_tooltip.h"
+#include "platform/qt/workspace/drag.h"
+#include "platform/qt/workspace/menus.h"
+#include "platform/qt/workspace/tooltip.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,9 +6,9 @@
 #include "shell_test_support.h"
 
 #include "platform/core/workspace/layout.h"
-#include "platform/qt/customize_dialog.h"
-#include "platform/qt/mfc_toolbar.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/customize_dialog.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>

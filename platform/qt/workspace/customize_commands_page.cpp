@@ -1,7 +1,7 @@
 // 命令: the commands by menu; one dragged onto a toolbar becomes a button there.
-#include "platform/qt/customize_common.h"
-#include "platform/qt/customize_pages.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/customize_common.h"
+#include "platform/qt/workspace/customize_pages.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

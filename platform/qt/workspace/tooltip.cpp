@@ -1,4 +1,4 @@
-#include "platform/qt/workspace_tooltip.h"
+#include "platform/qt/workspace/tooltip.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/bars/frame_window.h"
 
 #include "platform/core/app.h"
 #include "platform/core/command_ids.h"
@@ -6,14 +6,14 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/view.h"
-#include "platform/qt/accelerators.h"
-#include "platform/qt/base_pane.h"
-#include "platform/qt/mfc_toolbar.h"
-#include "platform/qt/print_preview.h"
-#include "platform/qt/print_service.h"
+#include "platform/qt/bars/accelerators.h"
+#include "platform/qt/bars/base_pane.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/print/print_preview.h"
+#include "platform/qt/print/print_service.h"
 #include "platform/qt/qt_view_window.h"
-#include "platform/qt/resource_images.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/bars/resource_images.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QAction>
 #include <QCloseEvent>

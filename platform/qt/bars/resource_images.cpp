@@ -1,4 +1,4 @@
-#include "platform/qt/resource_images.h"
+#include "platform/qt/bars/resource_images.h"
 
 #include "platform/core/bmp.h"
 

@@ -1,12 +1,12 @@
-#include "platform/qt/customize_common.h"
+#include "platform/qt/workspace/customize_common.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
-#include "platform/qt/accelerators.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/workspace_drag.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/bars/accelerators.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/workspace/drag.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>

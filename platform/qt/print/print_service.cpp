@@ -1,9 +1,9 @@
-#include "platform/qt/print_service.h"
+#include "platform/qt/print/print_service.h"
 
 #include "platform/core/document.h"
 #include "platform/core/services.h"
-#include "platform/qt/print_dc.h"
-#include "platform/qt/print_preview.h"
+#include "platform/qt/print/print_dc.h"
+#include "platform/qt/print/print_preview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // 键盘: the keys of every command; a key pressed in the field is assigned to the chosen command
 // (taken from whichever command held it), a key of the command removed, all keys reset.
 #include "platform/core/services.h"
-#include "platform/qt/customize_common.h"
-#include "platform/qt/customize_pages.h"
+#include "platform/qt/workspace/customize_common.h"
+#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/qt_services.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

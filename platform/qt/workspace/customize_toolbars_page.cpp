@@ -2,12 +2,12 @@
 // renamed and deleted; a toolbar's buttons reset.
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/customize_common.h"
-#include "platform/qt/customize_pages.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/mfc_toolbar.h"
+#include "platform/qt/workspace/customize_common.h"
+#include "platform/qt/workspace/customize_pages.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/toolbar.h"
 #include "platform/qt/qt_services.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/core/resources.h"
-#include "platform/qt/base_pane.h"
+#include "platform/qt/bars/base_pane.h"
 
 #include <string>
 #include <vector>

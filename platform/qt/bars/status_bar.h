@@ -5,7 +5,7 @@
 // server's reports of changed lights bring the panes up to date at once.
 #pragma once
 
-#include "platform/qt/base_pane.h"
+#include "platform/qt/bars/base_pane.h"
 #include "platform/qt/x11_lock_keys.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
-#include "platform/qt/print_preview.h"
+#include "platform/qt/print/print_preview.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/print_job.h"
 #include "platform/core/services.h"
-#include "platform/qt/print_dc.h"
-#include "platform/qt/print_service.h"
+#include "platform/qt/print/print_dc.h"
+#include "platform/qt/print/print_service.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "platform/qt/workspace_drag.h"
+#include "platform/qt/workspace/drag.h"
 
 #include "platform/core/command_ids.h"
-#include "platform/qt/mfc_toolbar.h"
-#include "platform/qt/toolbar_images.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/bars/toolbar_images.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "platform/qt/dialog_ex.h"
+#include "platform/qt/bars/dialog.h"
 
 #include "platform/core/app.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/resource_images.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/resource_images.h"
 
 #include <QApplication>
 #include <QCloseEvent>

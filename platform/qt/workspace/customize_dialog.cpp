@@ -1,9 +1,9 @@
-#include "platform/qt/customize_dialog.h"
+#include "platform/qt/workspace/customize_dialog.h"
 
 #include "platform/core/services.h"
-#include "platform/qt/customize_pages.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/customize_pages.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -2,10 +2,10 @@
 // large icons; menu shadows, text labels and menu animations where the dialog's flags offer
 // them.
 #include "platform/core/services.h"
-#include "platform/qt/customize_dialog.h"
-#include "platform/qt/customize_pages.h"
+#include "platform/qt/workspace/customize_dialog.h"
+#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/qt_services.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>

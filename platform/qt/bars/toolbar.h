@@ -9,8 +9,8 @@
 #pragma once
 
 #include "platform/core/workspace/layout.h"
-#include "platform/qt/base_pane.h"
-#include "platform/qt/toolbar_images.h"
+#include "platform/qt/bars/base_pane.h"
+#include "platform/qt/bars/toolbar_images.h"
 
 #include <QSize>
 

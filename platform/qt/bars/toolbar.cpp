@@ -1,11 +1,11 @@
-#include "platform/qt/mfc_toolbar.h"
+#include "platform/qt/bars/toolbar.h"
 
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/resource_images.h"
-#include "platform/qt/workspace_frame.h"
-#include "platform/qt/workspace_tooltip.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/resource_images.h"
+#include "platform/qt/workspace/workspace.h"
+#include "platform/qt/workspace/tooltip.h"
 
 #include <QAction>
 #include <QHelpEvent>

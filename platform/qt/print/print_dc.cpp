@@ -1,4 +1,4 @@
-#include "platform/qt/print_dc.h"
+#include "platform/qt/print/print_dc.h"
 
 #include "platform/qt/qt_font.h"
 

@@ -1,10 +1,10 @@
-#include "platform/qt/workspace_menus.h"
+#include "platform/qt/workspace/menus.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/workspace/keyboard.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/mfc_menu_bar.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/menu_bar.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

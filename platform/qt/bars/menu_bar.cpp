@@ -1,9 +1,9 @@
-#include "platform/qt/mfc_menu_bar.h"
+#include "platform/qt/bars/menu_bar.h"
 
 #include "platform/core/app.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/bars/frame_window.h"
 
 #include <QAction>
 #include <QCoreApplication>

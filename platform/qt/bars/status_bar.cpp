@@ -1,8 +1,8 @@
-#include "platform/qt/mfc_status_bar.h"
+#include "platform/qt/bars/status_bar.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/bars/frame_window.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include "platform/core/app.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/workspace/workspace_store.h"
-#include "platform/qt/accelerators.h"
-#include "platform/qt/frame_wnd_ex.h"
-#include "platform/qt/mfc_menu_bar.h"
-#include "platform/qt/mfc_toolbar.h"
-#include "platform/qt/workspace_drag.h"
-#include "platform/qt/workspace_menus.h"
+#include "platform/qt/bars/accelerators.h"
+#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/menu_bar.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/workspace/drag.h"
+#include "platform/qt/workspace/menus.h"
 
 #include <QApplication>
 #include <QByteArray>

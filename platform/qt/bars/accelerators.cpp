@@ -1,4 +1,4 @@
-#include "platform/qt/accelerators.h"
+#include "platform/qt/bars/accelerators.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "platform/qt/base_pane.h"
+#include "platform/qt/bars/base_pane.h"
 
-#include "platform/qt/frame_wnd_ex.h"
+#include "platform/qt/bars/frame_window.h"
 
 #include <QMainWindow>
 #include <QToolBar>

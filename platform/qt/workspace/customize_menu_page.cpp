@@ -2,10 +2,10 @@
 // items added, removed and reordered (kept under its name), or reset.
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/customize_common.h"
-#include "platform/qt/customize_pages.h"
+#include "platform/qt/workspace/customize_common.h"
+#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/qt_services.h"
-#include "platform/qt/workspace_frame.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "platform/qt/toolbar_images.h"
+#include "platform/qt/bars/toolbar_images.h"
 
 #include "platform/core/bmp.h"
-#include "platform/qt/resource_images.h"
+#include "platform/qt/bars/resource_images.h"
 
 #include <algorithm>
 
