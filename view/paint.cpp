@@ -79,6 +79,14 @@ void CtolvanView::OnDraw(CDC* dc) {
                 done = true;
                 break;
             }
+            if (x >= area.right) {
+                // The rest of the row lies past the right edge: a 255-byte record is wider
+                // than any window, and nothing of it there reaches the screen.
+                const std::uint32_t rest = h.count - j;
+                if (rest > last - k) done = true;
+                k += rest;
+                break;
+            }
             const unsigned char b = m_pData[k];
             if (m_nSelStart <= k && k <= m_nCaret) {
                 out->SetTextColor(highlightText);

@@ -10,9 +10,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -68,10 +70,38 @@ void ReportEscaped(const std::exception& e) {
     g_reporting = false;
 }
 
+// The thumb's outline reaches a pixel beyond its rectangle.
+inline constexpr int kThumbEdge = 2;
+
+// What a thumb's move from `was` to `now` changes on the bar. Along its length the thumb
+// looks the same everywhere but at its two ends, so a thumb of the same size that still
+// overlaps where it was changes only between its old and new leading ends and between its
+// old and new trailing ends; elsewhere both rectangles, whole.
+QRegion ThumbMoveRegion(const QRect& was, const QRect& now, Qt::Orientation orientation) {
+    const QRect wasAround = was.adjusted(-kThumbEdge, -kThumbEdge, kThumbEdge, kThumbEdge);
+    const QRect nowAround = now.adjusted(-kThumbEdge, -kThumbEdge, kThumbEdge, kThumbEdge);
+    const bool vertical = orientation == Qt::Vertical;
+    const bool slid = was.size() == now.size() && was.intersects(now) &&
+                      (vertical ? was.left() == now.left() : was.top() == now.top());
+    if (!slid) return QRegion(wasAround) | QRegion(nowAround);
+    const int from = vertical ? std::min(was.top(), now.top()) : std::min(was.left(), now.left());
+    const int to = vertical ? std::max(was.top(), now.top()) : std::max(was.left(), now.left());
+    const int length = vertical ? was.height() : was.width();
+    // Each band runs from one end's old place to its new place, with the outline around both.
+    const auto band = [&](int start) {
+        const int low = start - kThumbEdge;
+        const int high = start + (to - from) + kThumbEdge; // exclusive
+        return vertical ? QRect(wasAround.left(), low, wasAround.width(), high - low)
+                        : QRect(low, wasAround.top(), high - low, wasAround.height());
+    };
+    return QRegion(band(from)) | QRegion(band(from + length));
+}
+
 // A view's scroll bar repaints only what a new position changes. The view sets its bar after
-// every one-row move, and a long bar's thumb moves a pixel only every few rows; repainting the
-// whole bar each time (its gradient groove, hundreds of rows tall, which the raster engine
-// splits across Qt's thread pool) cost more than painting the grid.
+// every one-row move. A long file's thumb moves a pixel only every few rows; a short file's
+// thumb is long, and repainting all of it, or the whole bar (its gradient groove, hundreds of
+// rows tall), sends the raster engine's fill to Qt's thread pool, which cost more than
+// painting the grid. Only where the thumb's ends were and are is painted again.
 class ViewScrollBar : public QtScrollBar {
   public:
     using QtScrollBar::QtScrollBar;
@@ -84,8 +114,7 @@ class ViewScrollBar : public QtScrollBar {
         }
         const QRect thumb = PartRect(QStyle::SC_ScrollBarSlider);
         if (thumb == m_thumb) return; // the bar looks as it did
-        // The thumb's outline reaches a pixel beyond its rectangle.
-        update(m_thumb.adjusted(-2, -2, 2, 2) | thumb.adjusted(-2, -2, 2, 2));
+        update(ThumbMoveRegion(m_thumb, thumb, orientation()));
         m_thumb = thumb;
     }
     void paintEvent(QPaintEvent* event) override {

@@ -1,17 +1,21 @@
 // What the program's view window shows after it has moved, as Qt keeps it for the screen:
 // the grid the view draws, and a vertical bar that looks as a freshly painted one does, though
-// the bar repaints only what a move of its thumb changes.
+// the bar repaints only where the ends of its thumb were and are.
 #include "platform/qt/qt_dc.h"
 #include "tests/qt/sample_view_fixture.h"
+#include "tests/support/hex_text.h"
 
+#include <QFile>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -52,6 +56,18 @@ class ViewWindowPaintTest : public SampleViewFixture {
         return image;
     }
     QImage FreshBar() { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // `records` records of 16 bytes, or the sample the fixture loaded when 0.
+    void Load(int records, QTemporaryDir& folder) {
+        if (records == 0) return;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("short.hex");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(
+            hex_text::Records(hex_text::Uniform(records, 16), hex_text::Sequential)));
+        file.close();
+        ASSERT_EQ(doc.LoadHexFile(path.toLocal8Bit().constData()), 1);
+    }
 };
 
 TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
@@ -69,22 +85,36 @@ TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
     }
 }
 
+// A long file's thumb is short and moves a pixel every few rows; a short file's thumb is long
+// and moves many pixels a row.
+struct BarCase {
+    const char* name;
+    int records; // 16-byte records; 0: the sample
+};
+const BarCase kBarCases[] = {{"the sample", 0}, {"64 records", 64}, {"40 records", 40}};
+
 TEST_F(ViewWindowPaintTest, TheBarLooksFreshlyPaintedWhereverTheRowsTakeIt) {
-    const int rows = 60;
-    for (int i = 1; i <= rows; ++i) {
-        view.LineDown();
+    for (const BarCase& c : kBarCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        Load(c.records, folder);
         QApplication::processEvents();
-        ASSERT_EQ(Shown(bar), FreshBar()) << "down to row " << i;
-    }
-    for (int i = rows - 1; i >= 0; --i) {
-        view.LineUp();
-        QApplication::processEvents();
-        ASSERT_EQ(Shown(bar), FreshBar()) << "up to row " << i;
-    }
-    for (UINT code : {UINT{SB_BOTTOM}, UINT{SB_LINEUP}, UINT{SB_TOP}}) {
-        view.OnVScroll(code, 0, nullptr);
-        QApplication::processEvents();
-        EXPECT_EQ(Shown(bar), FreshBar()) << "code " << code;
+        const int rows = 60;
+        for (int i = 1; i <= rows; ++i) {
+            view.LineDown();
+            QApplication::processEvents();
+            ASSERT_EQ(Shown(bar), FreshBar()) << "down to row " << i;
+        }
+        for (int i = rows - 1; i >= 0; --i) {
+            view.LineUp();
+            QApplication::processEvents();
+            ASSERT_EQ(Shown(bar), FreshBar()) << "up to row " << i;
+        }
+        for (UINT code : {UINT{SB_BOTTOM}, UINT{SB_LINEUP}, UINT{SB_TOP}}) {
+            view.OnVScroll(code, 0, nullptr);
+            QApplication::processEvents();
+            EXPECT_EQ(Shown(bar), FreshBar()) << "code " << code;
+        }
     }
     window.resize(600, 400);
     QApplication::processEvents();
@@ -93,30 +123,45 @@ TEST_F(ViewWindowPaintTest, TheBarLooksFreshlyPaintedWhereverTheRowsTakeIt) {
     EXPECT_EQ(Shown(bar), FreshBar()) << "after a resize";
 }
 
-TEST_F(ViewWindowPaintTest, TheBarRepaintsOnlyWhereItsThumbWasAndIsNow) {
-    PaintSpy spy(bar);
-    int stayed = 0, moved = 0;
-    for (int i = 0; i < 40; ++i) {
-        const QRect before = bar->PartRect(QStyle::SC_ScrollBarSlider);
-        spy.regions.clear();
-        view.LineDown();
+TEST_F(ViewWindowPaintTest, TheBarRepaintsOnlyWhereTheEndsOfItsThumbWereAndAreNow) {
+    for (const BarCase& c : kBarCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        Load(c.records, folder);
         QApplication::processEvents();
-        const QRect after = bar->PartRect(QStyle::SC_ScrollBarSlider);
-        if (before == after) {
-            ++stayed;
-            EXPECT_TRUE(spy.regions.empty()) << "row " << i << ": the thumb stayed";
-            continue;
+        PaintSpy spy(bar);
+        int stayed = 0, moved = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QRect before = bar->PartRect(QStyle::SC_ScrollBarSlider);
+            spy.regions.clear();
+            view.LineDown();
+            QApplication::processEvents();
+            const QRect after = bar->PartRect(QStyle::SC_ScrollBarSlider);
+            if (before == after) {
+                ++stayed;
+                EXPECT_TRUE(spy.regions.empty()) << "row " << i << ": the thumb stayed";
+                continue;
+            }
+            ++moved;
+            ASSERT_EQ(spy.regions.size(), 1u) << "row " << i;
+            const QRegion& painted = spy.regions[0];
+            EXPECT_TRUE(((QRegion(before) ^ QRegion(after)) - painted).isEmpty())
+                << "row " << i << ": where the thumb left and entered";
+            const QRect around = (before | after).adjusted(-2, -2, 2, 2);
+            EXPECT_TRUE((painted - around).isEmpty()) << "row " << i << ": nothing else";
+            // Two bands across the bar, each the move and the outline at both of its sides:
+            // few enough rows that the fill stays on the painting thread.
+            const int shift = std::abs(after.top() - before.top());
+            int rows = 0;
+            for (const QRect& r : painted)
+                rows += r.height();
+            EXPECT_LE(rows, 2 * (shift + 4)) << "row " << i;
         }
-        ++moved;
-        ASSERT_EQ(spy.regions.size(), 1u) << "row " << i;
-        const QRegion& painted = spy.regions[0];
-        EXPECT_TRUE((QRegion(before) - painted).isEmpty()) << "row " << i << ": the old thumb";
-        EXPECT_TRUE((QRegion(after) - painted).isEmpty()) << "row " << i << ": the new thumb";
-        const QRect around = (before | after).adjusted(-2, -2, 2, 2);
-        EXPECT_TRUE((painted - around).isEmpty()) << "row " << i << ": nothing else";
+        EXPECT_GT(moved, 0);
+        if (c.records == 0) {
+            EXPECT_GT(stayed, 0);
+        }
     }
-    EXPECT_GT(stayed, 0);
-    EXPECT_GT(moved, 0);
 }
 
 } // namespace

@@ -206,6 +206,30 @@ TEST(Paint, DrawsOnlyTheVisibleRowsFromTheTopRecord) {
                          }));
 }
 
+TEST(Paint, RowsWiderThanTheWindowDrawOnlyTheCellsThatReachIt) {
+    PaintEditor e;
+    // 200 pixels: the header and the first four bytes' cells (x 112 to 184) of each row.
+    e.LoadAt(Editor::Records({255, 255, 3}), 200, 48);
+    EXPECT_EQ(e.Texts(), (std::vector<Text>{
+                             Plain("FF000000:", 16, 0),
+                             Selected("00", 112, 0),
+                             Caret("0", 112, 0),
+                             Plain("01", 136, 0),
+                             Plain("02", 160, 0),
+                             Plain("03", 184, 0),
+                             // the next row starts with byte 255, past those not drawn
+                             Plain("FF00FF00:", 16, 16),
+                             Plain("FF", 112, 16),
+                             Plain("00", 136, 16),
+                             Plain("01", 160, 16),
+                             Plain("02", 184, 16),
+                             Plain("0301FE00:", 16, 32),
+                             Plain("FE", 112, 32),
+                             Plain("FF", 136, 32),
+                             Plain("00", 160, 32),
+                         }));
+}
+
 struct ScrollCase {
     int hpos;
     int headerX;
