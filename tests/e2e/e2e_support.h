@@ -117,13 +117,33 @@ inline int ChangedPixels(const QImage& a, const QImage& b, const QRect& area) {
     return changed;
 }
 
+// Waits until the X input focus is on the window: a dialog that has just opened takes it, and
+// keys sent before that would reach the window behind it.
+inline bool WaitForFocus(const std::string& id, int timeoutMs = 10000) {
+    return Poll([&] { return Trimmed(Output("xdotool getwindowfocus 2>/dev/null")) == id; },
+                timeoutMs);
+}
+
+// Waits until the area of the screen differs from how it was by more than that many pixels:
+// a menu opened over it, a page of a dialog changed, a window finished painting.
+inline bool WaitForChange(const QImage& before, const QRect& area, int pixels,
+                          const std::string& folder, const std::string& name) {
+    return Poll([&] { return ChangedPixels(before, Screenshot(folder, name), area) > pixels; });
+}
+
+// A real Alt press and release puts the menu bar into keyboard mode, and the key then opens
+// its menu. The bar shows no sign of the mode, but it reads the keys in the order they come, so
+// nothing needs waiting for between them; what the key opened is for the caller to wait for.
+inline void AltThen(const std::string& key) {
+    Sh("xdotool keydown alt keyup alt key " + key);
+}
+
 // A home folder of the test's own, with its configuration folder, so that nothing of the
 // user's settings is touched; removed with all it holds when it goes.
 class TempHome {
   public:
     explicit TempHome(const std::string& name) {
-        m_path = std::filesystem::temp_directory_path() /
-                 (name + "-" + std::to_string(::getpid()));
+        m_path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);
         std::filesystem::create_directories(m_path / "config");

@@ -271,7 +271,10 @@ TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
 
     const auto saved = editor->Home() / "edited.hex";
     Sh("xdotool key ctrl+s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The name is typed only once the dialog has the keyboard.
+    const std::string dialog = e2e::FindWindow("^(Save As|另存为)$", 10);
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S should open the save dialog";
+    ASSERT_TRUE(e2e::WaitForFocus(dialog)) << "the save dialog should take the keyboard";
     Screenshot("save-dialog");
     Sh("xdotool type --delay 20 '" + saved.string() + "'");
     Sh("xdotool key Return");

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -28,6 +26,7 @@ namespace {
 
 bool g_underXvfb = false;
 
+using e2e::AltThen;
 using e2e::ChangedPixels;
 using e2e::FindWindow;
 using e2e::Have;
@@ -105,15 +104,8 @@ class ShellEndToEnd : public ::testing::Test {
         })) << "the file never showed";
     }
 
-    // A real Alt press and release puts the menu bar into keyboard mode; the key then opens
-    // its menu.
-    void AltThen(const std::string& key) {
-        Sh("xdotool keydown alt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Sh("xdotool keyup alt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Sh("xdotool key " + key);
-    }
+    // Below the menu bar, where an open menu covers the toolbar and the grid.
+    QRect BelowMenuBar() const { return QRect(frame.x(), frame.y() + 24, 400, 300); }
 
     std::unique_ptr<Editor> editor;
     std::string window;
@@ -123,8 +115,7 @@ class ShellEndToEnd : public ::testing::Test {
 
 TEST_F(ShellEndToEnd, AltThenTheAccessKeyOpensEachMenu) {
     const QImage closed = shot;
-    // Below the menu bar, where an open menu covers the toolbar and the grid.
-    const QRect below(frame.x(), frame.y() + 24, 400, 300);
+    const QRect below = BelowMenuBar();
     struct Case {
         const char* key;
         const char* name;
@@ -154,9 +145,14 @@ TEST_F(ShellEndToEnd, TheAcceleratorsFillAndCopyAndTheUndoKeysDoNothing) {
     const QRect cell(red->x(), red->y(), 2 * red->width(), red->height());
     const QImage before = shot.copy(cell);
 
-    Sh("xdotool key ctrl+z alt+BackSpace F6 shift+F6");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Caps Lock after them lights its pane once the editor has read every key before it: only
+    // then does an unchanged byte say that nothing handled them.
+    const QRect panes(frame.right() - 200, frame.bottom() - 24, 200, 24);
+    Sh("xdotool key ctrl+z alt+BackSpace F6 shift+F6 Caps_Lock");
+    ASSERT_TRUE(e2e::WaitForChange(shot, panes, 20, "shell", "undo-keys-then-caps-lock"));
     EXPECT_EQ(Screenshot("after-undo-keys").copy(cell), before) << "nothing handles these";
+    Sh("xdotool key Caps_Lock");
+    EXPECT_TRUE(Poll([&] { return ChangedPixels(shot, Screenshot("caps-lock-off"), panes) == 0; }));
 
     Sh("xdotool key ctrl+x");
     QImage filled;
@@ -165,25 +161,25 @@ TEST_F(ShellEndToEnd, TheAcceleratorsFillAndCopyAndTheUndoKeysDoNothing) {
         return filled != before;
     })) << "Ctrl+X fills the selected byte with FF";
 
-    if (Have("xclip")) {
-        Sh("xdotool key ctrl+c");
-        EXPECT_TRUE(Poll([&] {
-            return Trimmed(Output("timeout 5 xclip -o -selection clipboard 2>/dev/null")) == "FF";
-        })) << "Ctrl+C copies the byte as FF";
-    }
+    if (!Have("xclip")) GTEST_SKIP() << "xclip is not installed: Ctrl+C's copy is not checked";
+    Sh("xdotool key ctrl+c");
+    EXPECT_TRUE(Poll([&] {
+        return Trimmed(Output("timeout 5 xclip -o -selection clipboard 2>/dev/null")) == "FF";
+    })) << "Ctrl+C copies the byte as FF";
 }
 
 TEST_F(ShellEndToEnd, TheHelpMenuOpensTheAboutBoxAndEscapeClosesIt) {
     AltThen("h");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(e2e::WaitForChange(shot, BelowMenuBar(), 1000, "shell", "menu-help"))
+        << "the Help menu should open";
     Sh("xdotool key a");
     const std::string about = FindWindow("^关于 tolvan$", 10);
     ASSERT_FALSE(about.empty()) << "the About box should open";
     const QRect box = WindowRect(about);
     EXPECT_GT(box.width(), 150);
     EXPECT_GT(box.height(), 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Screenshot("about-box");
+    EXPECT_TRUE(e2e::WaitForChange(shot, box, 1000, "shell", "about-box"))
+        << "the About box should be painted over the grid";
     Sh("xdotool key Escape");
     EXPECT_TRUE(Poll([&] { return !WindowShown("^关于 tolvan$"); })) << "Escape closes it";
     EXPECT_TRUE(WindowShown("^tolvan 1\\.1$"));

@@ -32,6 +32,7 @@ namespace {
 
 bool g_underXvfb = false;
 
+using e2e::AltThen;
 using e2e::ChangedPixels;
 using e2e::FindWindow;
 using e2e::Output;
@@ -73,8 +74,10 @@ class WorkspaceEndToEnd : public ::testing::Test {
         window = FindWindow("^tolvan 1\\.1$");
         ASSERT_FALSE(window.empty()) << "no window titled \"tolvan 1.1\" appeared";
         Sh("xdotool windowfocus --sync " + window);
-        Pause(500);
         frame = WindowRect(window);
+        // Painted once the menu bar's titles show.
+        ASSERT_TRUE(Poll([&] { return InkIn(Screenshot("launched"), MenuBar()) > 20; }))
+            << "the window was never painted";
     }
     // Closes it with its close box, which saves the workspace, and waits for the end.
     void Close() {
@@ -83,6 +86,8 @@ class WorkspaceEndToEnd : public ::testing::Test {
         editor.reset();
     }
 
+    // The menu bar's strip at the top of the window.
+    QRect MenuBar() const { return QRect(frame.x(), frame.y(), 300, 22); }
     // The strip at the window's left edge below the menu bar, where a bar docked at the left
     // lies and the view's white margin is otherwise.
     QRect LeftStrip() const { return QRect(frame.x(), frame.y() + 60, 32, 240); }
@@ -91,14 +96,20 @@ class WorkspaceEndToEnd : public ::testing::Test {
     // The toolbar's handle: the dotted strip at the left end of its row.
     QPoint ToolbarHandle() const { return QPoint(frame.x() + 5, frame.y() + 42); }
 
-    void AltThen(const std::string& key) {
-        Sh("xdotool keydown alt");
-        Pause(100);
-        Sh("xdotool keyup alt");
-        Pause(150);
-        Sh("xdotool key " + key);
+    // Polls screenshots until the check holds and the window has settled (a drop is animated:
+    // the bar slides into place over several frames); the last one taken is kept in shot.
+    bool Shows(const std::string& name, QImage& shot, const std::function<bool()>& check) {
+        QImage previous;
+        return Poll([&] {
+            shot = Screenshot(name);
+            const bool settled = !previous.isNull() && ChangedPixels(previous, shot, frame) == 0;
+            previous = shot;
+            return settled && check();
+        });
     }
-    // A press, a slow drag in steps and a release, with keys held throughout.
+    // A press, a slow drag in steps and a release, with keys held throughout. The steps are a
+    // hand's pace, so that the bar sees a drag rather than a jump; what the drop did is for the
+    // caller to wait for.
     void Drag(QPoint from, QPoint to, const std::string& held, const std::string& shotName) {
         Sh("xdotool mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()));
         if (!held.empty()) Sh("xdotool keydown " + held);
@@ -109,11 +120,9 @@ class WorkspaceEndToEnd : public ::testing::Test {
             Sh("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()));
             Pause(40);
         }
-        Pause(300);
         Screenshot(shotName);
         Sh("xdotool mouseup 1");
         if (!held.empty()) Sh("xdotool keyup " + held);
-        Pause(400);
     }
 
     // A home of its own, kept from one run of the editor to the next.
@@ -131,15 +140,17 @@ TEST_F(WorkspaceEndToEnd, TheToolbarDraggedToTheLeftEdgeIsThereAfterARestart) {
 
     Drag(ToolbarHandle(), QPoint(frame.x() + 4, frame.y() + frame.height() / 2), "",
          "toolbar-dragged-over-the-left-edge");
-    const QImage docked = Screenshot("toolbar-docked-left");
-    EXPECT_GT(InkIn(docked, LeftStrip()), 100) << "the buttons stand down the left edge";
-    EXPECT_LT(InkIn(docked, ToolbarRow()), 10) << "and no longer under the menu bar";
+    QImage docked;
+    EXPECT_TRUE(Shows("toolbar-docked-left", docked, [&] {
+        return InkIn(docked, LeftStrip()) > 100 && InkIn(docked, ToolbarRow()) < 10;
+    })) << "the buttons stand down the left edge and no longer under the menu bar";
 
     Close();
     Launch();
-    const QImage again = Screenshot("toolbar-left-after-restart");
-    EXPECT_GT(InkIn(again, LeftStrip()), 100) << "the toolbar came back at the left edge";
-    EXPECT_LT(InkIn(again, ToolbarRow()), 10);
+    QImage again;
+    EXPECT_TRUE(Shows("toolbar-left-after-restart", again, [&] {
+        return InkIn(again, LeftStrip()) > 100 && InkIn(again, ToolbarRow()) < 10;
+    })) << "the toolbar came back at the left edge";
     EXPECT_LT(ChangedPixels(docked, again, LeftStrip()), 50) << "as it was left";
     Close();
 }
@@ -151,21 +162,24 @@ TEST_F(WorkspaceEndToEnd, AFloatingToolbarFloatsAgainAfterARestartAndDocksBack) 
     const QPoint middle(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2);
     Drag(ToolbarHandle(), middle, "", "toolbar-dragged-into-the-view");
     const QRect around(middle.x() - 10, middle.y() - 20, 260, 40);
-    const QImage floating = Screenshot("toolbar-floating");
-    EXPECT_GT(InkIn(floating, around), 100) << "the toolbar floats where it was dropped";
-    EXPECT_LT(InkIn(floating, ToolbarRow()), 10) << "and left its row";
+    QImage floating;
+    EXPECT_TRUE(Shows("toolbar-floating", floating, [&] {
+        return InkIn(floating, around) > 100 && InkIn(floating, ToolbarRow()) < 10;
+    })) << "the toolbar floats where it was dropped and left its row";
 
     Close();
     Launch();
-    const QImage again = Screenshot("toolbar-floating-after-restart");
-    EXPECT_GT(InkIn(again, around), 100) << "it floats there again, above the window";
-    EXPECT_LT(InkIn(again, ToolbarRow()), 10);
+    QImage again;
+    EXPECT_TRUE(Shows("toolbar-floating-after-restart", again, [&] {
+        return InkIn(again, around) > 100 && InkIn(again, ToolbarRow()) < 10;
+    })) << "it floats there again, above the window";
 
     // Home is just under the menu bar, well away from the left edge.
     Drag(middle, QPoint(frame.x() + 300, frame.y() + 36), "", "floating-toolbar-dragged-home");
-    const QImage docked = Screenshot("toolbar-docked-again");
-    EXPECT_GT(InkIn(docked, ToolbarRow()), 100) << "dragged back, it docks under the menu bar";
-    EXPECT_LT(InkIn(docked, around), 10);
+    QImage docked;
+    EXPECT_TRUE(Shows("toolbar-docked-again", docked, [&] {
+        return InkIn(docked, ToolbarRow()) > 100 && InkIn(docked, around) < 10;
+    })) << "dragged back, it docks under the menu bar";
     Close();
 }
 
@@ -176,42 +190,53 @@ TEST_F(WorkspaceEndToEnd, AButtonDraggedOffTheToolbarWithAltLeavesItForGood) {
     const QRect fill(frame.x() + 96, frame.y() + 32, 20, 20);
     ASSERT_GT(InkIn(start, fill), 10);
     Drag(fill.center(), fill.center() + QPoint(160, 200), "alt", "button-dragged-off-with-alt");
-    const QImage after = Screenshot("after-alt-drag");
-    EXPECT_GT(ChangedPixels(start, after, ToolbarRow()), 100) << "the buttons after it moved up";
+    QImage after;
+    EXPECT_TRUE(Shows("after-alt-drag", after, [&] {
+        return ChangedPixels(start, after, ToolbarRow()) > 100;
+    })) << "the buttons after it moved up";
 
     Close();
     Launch();
-    const QImage again = Screenshot("after-alt-drag-and-restart");
-    EXPECT_LT(ChangedPixels(after, again, ToolbarRow()), 20) << "the button is still gone";
+    QImage again;
+    EXPECT_TRUE(Shows("after-alt-drag-and-restart", again, [&] {
+        return ChangedPixels(after, again, ToolbarRow()) < 20;
+    })) << "the button is still gone";
     Close();
 }
 
 TEST_F(WorkspaceEndToEnd, TheCustomizationDialogOpensFromTheViewMenuWithItsFivePages) {
     Launch();
     // View, its bar submenu, then the last entry: 自定义...
+    const QImage closed = Screenshot("view-menu-closed");
+    const QRect below(frame.x(), frame.y() + 24, 400, 300);
     AltThen("v");
-    Pause(300);
+    QImage menu;
+    ASSERT_TRUE(Shows("view-menu", menu, [&] { return ChangedPixels(closed, menu, below) > 1000; }))
+        << "the View menu should open";
     Sh("xdotool key t");
-    Pause(300);
-    Screenshot("view-menu-bar-list");
+    // The bar list opens beside the View menu, right of the area the menu covers.
+    const QRect beside(frame.x() + 100, frame.y() + 24, 400, 300);
+    ASSERT_TRUE(e2e::WaitForChange(menu, beside, 300, "workspace", "view-menu-bar-list"))
+        << "the bar list should open";
     Sh("xdotool key Up Return");
     const std::string dialog = FindWindow("^自定义$", 10);
     ASSERT_FALSE(dialog.empty()) << "the customization dialog should open";
     Sh("xdotool windowfocus --sync " + dialog);
-    Pause(400);
+    ASSERT_TRUE(e2e::WaitForFocus(dialog)) << "the dialog should take the keyboard";
     const QRect box = WindowRect(dialog);
     EXPECT_GT(box.width(), 400);
     EXPECT_GT(box.height(), 300);
     QImage previous;
-    for (const char* page : {"commands", "toolbars", "keyboard", "menu", "options"}) {
-        const QImage shot = Screenshot(std::string("customize-page-") + page);
-        if (!previous.isNull()) {
-            EXPECT_GT(ChangedPixels(previous, shot, box), 500)
-                << page << " shows a page of its own";
-        }
-        previous = shot;
+    ASSERT_TRUE(Shows("customize-page-commands", previous, [&] {
+        return ChangedPixels(closed, previous, box) > 500;
+    })) << "the dialog should be painted";
+    for (const char* page : {"toolbars", "keyboard", "menu", "options"}) {
         Sh("xdotool key ctrl+Tab");
-        Pause(400);
+        QImage shot;
+        EXPECT_TRUE(Shows(std::string("customize-page-") + page, shot,
+                          [&] { return ChangedPixels(previous, shot, box) > 500; }))
+            << page << " shows a page of its own";
+        previous = shot;
     }
     Sh("xdotool key Escape");
     EXPECT_TRUE(Poll([&] { return FindWindow("^自定义$", 1).empty(); })) << "Escape closes it";
