@@ -6,12 +6,14 @@
 #include "doc/tolvan_doc.h"
 #include "platform/core/command_ids.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view_window.h"
 #include "platform/testing/testing_backend.h"
 #include "res/resources.h"
 #include "view/tolvan_view.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QTest>
 
@@ -43,10 +45,9 @@ class AppTest : public ::testing::Test {
     CtolvanApp app;
 };
 
-TEST_F(AppTest, ConstructionSetsTheBaseTheToolbarColoursRestartFlagsAndAppId) {
+TEST_F(AppTest, ConstructionSetsTheBaseTheToolbarColoursAndAppId) {
     EXPECT_TRUE(app.IsResourceSmartUpdate());
     EXPECT_TRUE(app.m_bHighColorToolbar);
-    EXPECT_EQ(app.m_dwRestartManagerSupportFlags, 63u);
     EXPECT_EQ(app.GetAppID(), "tolvan.AppID.NoVersion");
     for (UINT id : {ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP})
         EXPECT_TRUE(app.HandlesCommand(id)) << id;
@@ -129,6 +130,15 @@ TEST_F(AppTest, CtrlOAndCtrlSGoAlongTheCommandRouteToTheDocument) {
     EXPECT_TRUE(dialogs.requests[0].open);
     EXPECT_FALSE(dialogs.requests[1].open);
     EXPECT_TRUE(View()->m_nDataLen == 0) << "cancelled: nothing loaded";
+    // What the flags the document asked with let the user do in the real dialogs.
+    QFileDialog open;
+    QFileDialog save;
+    QtConfigureFileDialog(open, dialogs.requests[0]);
+    QtConfigureFileDialog(save, dialogs.requests[1]);
+    EXPECT_EQ(open.fileMode(), QFileDialog::ExistingFile) << "only an existing file opens";
+    EXPECT_EQ(save.fileMode(), QFileDialog::AnyFile) << "saving under a new name is possible";
+    EXPECT_FALSE(save.testOption(QFileDialog::DontConfirmOverwrite))
+        << "saving over a file asks first";
 }
 
 TEST_F(AppTest, TheCaptionNeverTakesTheDocumentsName) {

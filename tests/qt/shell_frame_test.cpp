@@ -18,15 +18,30 @@ class ShellFrame : public ShellTest {
     CMFCStatusBar& Status() { return Frame()->StatusBar(); }
 };
 
+// What the bars' styles do on the screen: the menu bar and the toolbar dock at the top, each
+// with a grip to move it by, and the status bar runs along the bottom; all three are shown.
+TEST_F(ShellFrame, TheMenuBarAndTheToolbarDockAtTheTopWithAGripAndTheStatusBarAtTheBottom) {
+    Start();
+    CMainFrame* f = Frame();
+    for (QToolBar* bar : {f->MenuBar().DockingBar(), f->ToolBar().DockingBar()}) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(Window()->toolBarArea(bar), Qt::TopToolBarArea)
+            << bar->windowTitle().toStdString();
+        EXPECT_TRUE(bar->isMovable()) << bar->windowTitle().toStdString();
+        EXPECT_TRUE(bar->isVisible()) << bar->windowTitle().toStdString();
+    }
+    auto* status = Window()->findChild<QStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->geometry().bottom(), Window()->rect().bottom());
+}
+
 TEST_F(ShellFrame, CreationSetsTheBarsUpAsTheProgramAsks) {
     Start();
     CMainFrame* f = Frame();
     EXPECT_EQ(f->MenuBar().GetDlgCtrlID(), 59398u);
     EXPECT_EQ(f->ToolBar().GetDlgCtrlID(), 59392u);
     EXPECT_EQ(f->StatusBar().GetDlgCtrlID(), 59393u);
-    EXPECT_EQ(f->MenuBar().GetPaneStyle(), 0x50402808u | 0x34u);
-    EXPECT_EQ(f->ToolBar().GetPaneStyle(), 0x50402834u);
-    EXPECT_EQ(f->StatusBar().GetPaneStyle(), 0x50008200u);
     EXPECT_EQ(CMFCPopupMenu::m_bForceMenuFocus, FALSE);
     EXPECT_EQ(CMFCToolBar::m_bAltCustomization, TRUE);
     EXPECT_EQ(CDockingManager::GetDockingMode(), DT_SMART);

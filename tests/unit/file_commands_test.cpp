@@ -71,7 +71,8 @@ struct Snapshot {
     std::string bytes;
 };
 
-TEST(FileDialogs, OpenAndSaveAskWithTheirOwnExtensionNameFlagsAndFilters) {
+// What the flags let the user do is checked on the real dialogs (tests/qt/app_test.cpp).
+TEST(FileDialogs, OpenAndSaveAskWithTheirOwnExtensionNameAndFilters) {
     Shell s;
     s.frame.RouteCommand(ID_FILE_OPEN);
     s.frame.RouteCommand(ID_FILE_SAVE);
@@ -80,13 +81,11 @@ TEST(FileDialogs, OpenAndSaveAskWithTheirOwnExtensionNameFlagsAndFilters) {
     EXPECT_TRUE(open.open);
     EXPECT_EQ(open.defaultExt, "hex");
     EXPECT_EQ(open.fileName, "*.hex");
-    EXPECT_EQ(open.flags, 6158u);
     EXPECT_EQ(open.filter, "hex文件|*.hex||");
     const FileDialogRequest& save = s.services.fileDialogs.requests[1];
     EXPECT_FALSE(save.open);
     EXPECT_EQ(save.defaultExt, "hex");
     EXPECT_EQ(save.fileName, "");
-    EXPECT_EQ(save.flags, 4106u);
     EXPECT_EQ(save.filter, "hex文件(*.hex)|*.hex|All Files (*.*)|*.*||");
 }
 
