@@ -15,6 +15,8 @@ packages=(
   # tests: a real X server, input, screenshots, clipboard, PDF text, objcopy, desktop entry
   xvfb xdotool x11-utils xauth imagemagick xclip poppler-utils binutils desktop-file-utils
   python3
+  # tests of tolvanhex: HEX files from srec_cat, its bash completion with bash-completion's helpers
+  srecord bash-completion
 )
 
 missing=()

@@ -1,40 +1,78 @@
-// tolvanhex: the editor's reader and writer without a window.
-//
-//   tolvanhex info FILE        records=N length=L
-//   tolvanhex dump FILE        one line per record, as the grid shows its row
-//   tolvanhex rewrite IN OUT   load IN and save it as OUT
-//
-// Exit status: 0 loaded, 1 rejected by the reader, 2 no data bytes, 3 the file cannot be
-// opened, 4 the output cannot be written, 64 wrong usage.
+// tolvanhex: the editor's reader and writer without a window, for scripts and production
+// lines. It reads a file exactly as the editor's Open does and writes one exactly as its Save
+// does (the same writer, the same safe save), so a patched file differs from the editor's
+// rewrite of it only in the patched records.
 #include "doc/tolvan_doc.h"
-#include "platform/core/exceptions.h"
 #include "platform/core/services.h"
+#include "tools/input.h"
+#include "tools/patch.h"
 #include "view/tolvan_view.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+using tolvanhex::DisplayName;
 
 constexpr const char* kUsage =
     "usage: tolvanhex info FILE\n"
     "       tolvanhex dump FILE\n"
+    "       tolvanhex verify FILE\n"
     "       tolvanhex rewrite IN OUT\n"
+    "       tolvanhex patch IN OUT PATCH...\n"
+    "       tolvanhex --help | --version\n"
     "\n"
     "Reads an Intel HEX file the way the tolvan editor does: data records only (type 00),\n"
-    "up to the first \":00000001\", at most 65536 data bytes.\n"
+    "up to the first \":00000001\", at most 65536 data bytes. FILE and IN may be \"-\" for\n"
+    "standard input, OUT \"-\" for standard output; inputs are only read, never written.\n"
     "\n"
-    "  info      prints records=N length=L\n"
+    "  info      prints records=N length=L bad_checksums=K\n"
     "  dump      prints one line per record: the header as %02X%02X%02X%02X: and the data\n"
     "            bytes as %02X separated by single spaces\n"
+    "  verify    prints FILE:LINE: address=0xADDR stored=SS computed=CC for each record\n"
+    "            whose checksum is wrong, then records=N bad_checksums=K\n"
     "  rewrite   loads IN and writes it to OUT with fresh checksums, records unchanged\n"
+    "  patch     loads IN, applies each PATCH in order and writes OUT as rewrite does; only\n"
+    "            the patched records' lines differ from the rewrite of IN\n"
     "\n"
-    "The reader's messages are printed on standard error.\n"
-    "Exit status: 0 loaded, 1 rejected by the reader, 2 no data bytes, 3 the file cannot\n"
-    "be opened, 4 the output cannot be written, 64 wrong usage.\n";
+    "PATCH is OFFSET=HEX (an offset in the image, the data bytes of all records in file\n"
+    "order, as the editor counts them) or @ADDRESS=HEX (a load address as the records state\n"
+    "it: the bytes go into the record that holds it and on into the records that follow it\n"
+    "in the file at the addresses that follow). OFFSET and ADDRESS are decimal, or\n"
+    "hexadecimal after 0x; HEX is two hexadecimal digits for each byte, nothing else.\n"
+    "Example: tolvanhex patch in.hex out.hex @0x1F00=DEADBEEF 16=00FF\n"
+    "\n"
+    "The reader's messages are printed on standard error, followed by a line that gives\n"
+    "the place and the cause.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   done (verify: every checksum is right)\n"
+    "  1   the reader rejected the file\n"
+    "  2   the file holds no data bytes\n"
+    "  3   the input cannot be opened or read\n"
+    "  4   the output cannot be written\n"
+    "  5   a patch cannot be applied (nothing is written)\n"
+    "  6   verify: some checksums are wrong\n"
+    "  64  wrong usage\n";
+
+enum Exit {
+    kDone = 0,
+    kRejected = 1,
+    kEmpty = 2,
+    kCannotOpen = 3,
+    kCannotWrite = 4,
+    kPatchRefused = 5,
+    kBadChecksums = 6,
+    kBadUsage = 64
+};
 
 class StderrMessageBoxes : public IMessageBoxes {
   public:
@@ -44,83 +82,273 @@ class StderrMessageBoxes : public IMessageBoxes {
     }
 };
 
-enum Exit {
-    kLoaded = 0,
-    kRejected = 1,
-    kEmpty = 2,
-    kCannotOpen = 3,
-    kCannotWrite = 4,
-    kBadUsage = 64
-};
-
-int Load(CtolvanDoc& doc, const char* path) {
-    try {
-        if (doc.LoadHexFile(path)) return kLoaded;
-    } catch (const CFileException& e) {
-        std::fprintf(stderr, "tolvanhex: cannot open %s: %s\n", e.FileName().c_str(),
-                     std::strerror(e.OsError()));
-        return kCannotOpen;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", path, e.what());
-        return kCannotOpen;
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
-    return doc.m_nDataLen == 0 ? kEmpty : kRejected;
+    return 0;
 }
 
-void Dump(const CtolvanDoc& doc, const CtolvanView& view) {
-    std::string line;
-    std::size_t offset = 0;
-    for (int i = 0; i < view.m_nRecCount; ++i) {
-        const RecordHeader& h = doc.Header(i);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow, h.type);
-        line = buf;
-        for (int j = 0; j < h.count; ++j, ++offset) {
-            std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", view.m_pData[offset]);
-            line += buf;
-        }
-        line += '\n';
-        std::fputs(line.c_str(), stdout);
+int WriteStdout(std::string_view text) {
+    if (const int err = WriteAll(1, text.data(), text.size())) {
+        std::fprintf(stderr, "tolvanhex: cannot write standard output: %s\n", std::strerror(err));
+        return kCannotWrite;
     }
+    return kDone;
+}
+
+// What the record table does not keep: where each record starts in the file and the
+// checksum it was stored with.
+struct RecordFacts {
+    long line = 0;
+    int stored = -1; // -1: the record ends after its data bytes, with no checksum
+    int computed = 0;
+};
+
+// The records of an accepted text, in order: each ':' before the end record starts one,
+// and only pairs, CR and LF stand between.
+std::vector<RecordFacts> ScanRecords(const std::string& text) {
+    std::vector<RecordFacts> facts;
+    const std::size_t end = text.find(":00000001");
+    long line = 1;
+    std::vector<unsigned char> bytes;
+    auto finish = [&] {
+        if (facts.empty()) return;
+        RecordFacts& f = facts.back();
+        const std::size_t c = bytes.empty() ? 0 : bytes[0];
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < bytes.size() && i < c + 4; ++i)
+            sum += bytes[i];
+        f.computed = static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF);
+        f.stored = bytes.size() > c + 4 ? bytes[c + 4] : -1;
+    };
+    for (std::size_t p = 0; p < end && p < text.size();) {
+        const char c = text[p];
+        if (c == ':') {
+            finish();
+            facts.push_back(RecordFacts{line, -1, 0});
+            bytes.clear();
+            ++p;
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\n') ++line;
+            ++p;
+        } else {
+            unsigned char b = 0;
+            HexPairToByte(text.c_str() + p, &b);
+            bytes.push_back(b);
+            p += 2;
+        }
+    }
+    finish();
+    return facts;
+}
+
+// The input as the editor has it after Open: the document with its image and record table,
+// its view with the record count, and what the tool adds about each record.
+struct Session {
+    Session() { view.SetDocument(&doc); }
+    ~Session() { view.SetDocument(nullptr); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::string name; // the input as messages name it
+    CtolvanDoc doc;
+    CtolvanView view;
+    std::vector<RecordFacts> facts;
+
+    int records() const { return view.m_nRecCount; }
+    std::uint32_t length() const { return view.m_nDataLen; }
+};
+
+int Load(Session& s, const std::string& path) {
+    s.name = DisplayName(path);
+    tolvanhex::Input input;
+    bool opened = false;
+    if (const int err = tolvanhex::ReadInput(path, input, opened)) {
+        std::fprintf(stderr, "tolvanhex: cannot %s %s: %s\n", opened ? "read" : "open",
+                     s.name.c_str(), std::strerror(err));
+        return kCannotOpen;
+    }
+    if (input.truncated && !input.hasEnd) {
+        // What the editor says of a file this long with no end record in its first 16 MiB.
+        AfxMessageBox("文件转换失败(目前程序不支持大于64k文件)!");
+        std::fprintf(stderr, "tolvanhex: %s: no end record in the first 16 MiB\n", s.name.c_str());
+        return kRejected;
+    }
+    CtolvanDoc& doc = s.doc;
+    doc.m_nDataLen = ConvertHexText(&doc, input.text.c_str(), doc.m_pScratch);
+    if (doc.m_nDataLen < 0) return kRejected;
+    if (doc.m_nDataLen == 0) return kEmpty;
+    std::memcpy(doc.m_pData, doc.m_pScratch, static_cast<std::size_t>(doc.m_nDataLen));
+    s.view.SetData(static_cast<std::uint32_t>(doc.m_nDataLen), doc.m_pData);
+    s.facts = ScanRecords(input.text);
+    return kDone;
+}
+
+int BadChecksums(const Session& s) {
+    int bad = 0;
+    for (const RecordFacts& f : s.facts)
+        bad += f.stored != f.computed;
+    return bad;
+}
+
+int Info(const Session& s) {
+    char line[96];
+    std::snprintf(line, sizeof line, "records=%d length=%u bad_checksums=%d\n", s.records(),
+                  s.length(), BadChecksums(s));
+    return WriteStdout(line);
+}
+
+int Dump(const Session& s) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(s.records()) * 10 + s.length() * 3);
+    std::size_t offset = 0;
+    char buf[16];
+    for (int i = 0; i < s.records(); ++i) {
+        const RecordHeader& h = s.doc.Header(i);
+        std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow, h.type);
+        out += buf;
+        for (int j = 0; j < h.count; ++j, ++offset) {
+            std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", s.view.m_pData[offset]);
+            out += buf;
+        }
+        out += '\n';
+    }
+    return WriteStdout(out);
+}
+
+int Verify(const Session& s) {
+    std::string out;
+    char buf[96];
+    int bad = 0;
+    for (std::size_t i = 0; i < s.facts.size(); ++i) {
+        const RecordFacts& f = s.facts[i];
+        if (f.stored == f.computed) continue;
+        ++bad;
+        const RecordHeader& h = s.doc.Header(static_cast<std::ptrdiff_t>(i));
+        char stored[16];
+        if (f.stored < 0)
+            std::snprintf(stored, sizeof stored, "none");
+        else
+            std::snprintf(stored, sizeof stored, "%02X", f.stored);
+        std::snprintf(buf, sizeof buf, ":%ld: address=0x%02X%02X stored=%s computed=%02X\n", f.line,
+                      h.addrHigh, h.addrLow, stored, f.computed);
+        out += s.name;
+        out += buf;
+    }
+    std::snprintf(buf, sizeof buf, "records=%d bad_checksums=%d\n", s.records(), bad);
+    out += buf;
+    const int written = WriteStdout(out);
+    if (written != kDone) return written;
+    return bad ? kBadChecksums : kDone;
+}
+
+// Writes the image as the editor's Save does; "-" writes standard output instead.
+int Save(Session& s, const std::string& out) {
+    if (out == "-") {
+        // Standard output cannot be replaced as a whole, only written; the text is the one
+        // the writer builds for a file.
+        BuildHexText(&s.view);
+        const std::size_t length = HexTextLength(s.doc, s.records());
+        return WriteStdout(std::string_view(s.doc.TextBuffer(length), length));
+    }
+    // The writer leaves the reason of a failure in errno.
+    errno = 0;
+    if (!s.doc.WriteHexFile(out.c_str())) {
+        const int err = errno;
+        std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", out.c_str(),
+                     err ? std::strerror(err) : "write failed");
+        return kCannotWrite;
+    }
+    return kDone;
+}
+
+int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
+    std::vector<tolvanhex::RecordPlace> places;
+    places.reserve(static_cast<std::size_t>(s.records()));
+    std::size_t offset = 0;
+    for (int i = 0; i < s.records(); ++i) {
+        const RecordHeader& h = s.doc.Header(i);
+        places.push_back({static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
+                          s.facts[static_cast<std::size_t>(i)].line});
+        offset += h.count;
+    }
+    // Every patch is placed before any is applied: a refused one leaves nothing half done.
+    std::vector<std::size_t> at(patches.size());
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        const std::string why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
+        if (!why.empty()) {
+            std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", s.name.c_str(),
+                         patches[i].text.c_str(), why.c_str());
+            return kPatchRefused;
+        }
+    }
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        std::memcpy(s.view.m_pData + at[i], patches[i].bytes.data(), patches[i].bytes.size());
+    return kDone;
+}
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return kBadUsage;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return WriteStdout(kUsage);
+    if (args.size() == 1 && args[0] == "--version")
+        return WriteStdout("tolvanhex (tolvan) " TOLVAN_VERSION "\n");
+    const std::string command = args.empty() ? "" : args[0];
+    const bool single =
+        (command == "info" || command == "dump" || command == "verify") && args.size() == 2;
+    const bool rewrite = command == "rewrite" && args.size() == 3;
+    const bool patch = command == "patch" && args.size() >= 4;
+    if (!single && !rewrite && !patch) return Usage();
+
+    std::vector<tolvanhex::Patch> patches;
+    if (patch) {
+        for (std::size_t i = 3; i < args.size(); ++i) {
+            tolvanhex::Patch p;
+            if (const std::string why = tolvanhex::ParsePatch(args[i], p); !why.empty()) {
+                std::fprintf(stderr, "tolvanhex: patch %s: %s\n", args[i].c_str(), why.c_str());
+                return kBadUsage;
+            }
+            patches.push_back(std::move(p));
+        }
+    }
+
+    Session s;
+    if (const int loaded = Load(s, args[1]); loaded != kDone) return loaded;
+    if (command == "info") return Info(s);
+    if (command == "dump") return Dump(s);
+    if (command == "verify") return Verify(s);
+    if (patch) {
+        if (const int applied = ApplyPatches(s, patches); applied != kDone) return applied;
+    }
+    return Save(s, args[2]);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    const std::string command = argc > 1 ? argv[1] : "";
-    const bool single = (command == "info" || command == "dump") && argc == 3;
-    const bool rewrite = command == "rewrite" && argc == 4;
-    if (!single && !rewrite) {
-        std::fputs(kUsage, stderr);
-        return kBadUsage;
-    }
+    // A write beyond the file-size limit must fail with EFBIG and be reported like any other
+    // failed write, with the temporary file removed; left at its default the signal kills the
+    // process part-way through the save.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     StderrMessageBoxes boxes;
     AfxServices().messageBoxes = &boxes;
-    CtolvanDoc doc;
-    CtolvanView view;
-    view.SetDocument(&doc);
-
-    const int loaded = Load(doc, argv[2]);
-    if (loaded != kLoaded) return loaded;
-
-    if (command == "info") {
-        std::printf("records=%d length=%u\n", view.m_nRecCount, view.m_nDataLen);
-    } else if (command == "dump") {
-        Dump(doc, view);
-    } else {
-        // The writer leaves the reason of a failure in errno.
-        errno = 0;
-        if (!doc.WriteHexFile(argv[3])) {
-            const int err = errno;
-            std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", argv[3],
-                         err ? std::strerror(err) : "write failed");
-            return kCannotWrite;
-        }
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvanhex: %s\n", e.what());
+        return kCannotOpen;
     }
-    return kLoaded;
 }

@@ -1,13 +1,19 @@
 // The headless companion as a user runs it: its output, its messages and its exit statuses,
-// and files made by another tool (objcopy) passing through it unchanged.
+// its inputs (files it may only read, pipes, FIFOs, standard input) and outputs (files,
+// standard output, a file-size limit), and files made by another tool (objcopy) passing
+// through it unchanged.
 #include "editor_fixture.h"
 #include "file_test_support.h"
+#include "tolvanhex_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <random>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,16 +22,10 @@ using file_test::Run;
 using file_test::RunResult;
 using file_test::TempDir;
 using file_test::WriteAll;
+using tolvanhex_test::kEof;
+using tolvanhex_test::Shell;
+using tolvanhex_test::Tool;
 namespace fs = std::filesystem;
-
-const std::string kTool = TOLVANHEX;
-const std::string kEof = ":00000001FF\r\n";
-
-RunResult Tool(const std::vector<std::string>& args, file_test::ChildOptions options = {}) {
-    std::vector<std::string> all{kTool};
-    all.insert(all.end(), args.begin(), args.end());
-    return Run(all, options);
-}
 
 struct InfoCase {
     const char* name;
@@ -50,9 +50,10 @@ TEST_P(Info, ReportsTheLoadWithItsStatusAndTheReadersMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Tolvanhex, Info,
     ::testing::Values(
-        InfoCase{"Loaded", Editor::Records({16, 0, 3}), 0, "records=3 length=19\n", ""},
-        InfoCase{"LargestImage", Editor::UniformRecords(4096, 16), 0, "records=4096 length=65536\n",
+        InfoCase{"Loaded", Editor::Records({16, 0, 3}), 0, "records=3 length=19 bad_checksums=0\n",
                  ""},
+        InfoCase{"LargestImage", Editor::UniformRecords(4096, 16), 0,
+                 "records=4096 length=65536 bad_checksums=0\n", ""},
         InfoCase{"NoEndMarker", ":0201000012AB40\r\n", 1, "",
                  "文件转换失败(未找到\":00000001\"记录)!"},
         InfoCase{"WrongCharacter", ":02010000 12AB40\r\n" + kEof, 1, "",
@@ -102,16 +103,177 @@ TEST(Tolvanhex, DumpPrintsEachRecordAsTheGridShowsItsRow) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(Tolvanhex, WrongUsageGivesTheUsageAndStatus64) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"info"}, {"info", "a", "b"}, {"rewrite", "a"}, {"convert", "a", "b"}}) {
+TEST(Tolvanhex, WrongUsageGivesTheUsageOnStandardErrorAndStatus64) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"info"},
+                                               {"info", "a", "b"},
+                                               {"verify"},
+                                               {"rewrite", "a"},
+                                               {"patch", "a", "b"},
+                                               {"convert", "a", "b"},
+                                               {"--help", "info"},
+                                               {"--versions"}}) {
         const RunResult r = Tool(args);
         EXPECT_EQ(r.status, 64);
-        EXPECT_NE(r.err.find("usage: tolvanhex"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("usage: tolvanhex", 0), 0u) << r.err;
     }
-    const RunResult help = Tool({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("tolvanhex rewrite IN OUT"), std::string::npos);
+}
+
+TEST(Tolvanhex, HelpAndVersionGoToStandardOutputWithStatus0) {
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult help = Tool({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        for (const char* line :
+             {"tolvanhex info FILE", "tolvanhex dump FILE", "tolvanhex verify FILE",
+              "tolvanhex rewrite IN OUT", "tolvanhex patch IN OUT PATCH..."})
+            EXPECT_NE(help.out.find(line), std::string::npos) << line;
+        // Every exit status the tool can give is listed.
+        for (const char* status :
+             {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  6 ", "\n  64 "})
+            EXPECT_NE(help.out.find(status), std::string::npos) << status;
+    }
+    const RunResult version = Tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("tolvanhex \\(tolvan\\) [0-9]+(\\.[0-9]+)*\n")))
+        << version.out;
+    EXPECT_EQ(version.err, "");
+}
+
+// ---- inputs ----------------------------------------------------------------------------------
+
+// Every way a shell can hand the tool its input gives the answer a plain file does.
+TEST(Tolvanhex, StandardInputPipesAndFifosAreReadToTheirEnd) {
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    WriteAll(in, Editor::UniformRecords(300, 16));
+    const std::string expected = "records=300 length=4800 bad_checksums=0\n";
+    ASSERT_EQ(Tool({"info", in.string()}).out, expected);
+    const fs::path fifo = dir / "fifo.hex";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* script;
+        fs::path arg;
+    } cases[] = {
+        {"cat \"$1\" | \"$T\" info -", in},
+        {"\"$T\" info - < \"$1\"", in},
+        {"\"$T\" info /dev/stdin < \"$1\"", in},
+        {"cat \"$1\" | \"$T\" info /dev/stdin", in},
+        // A FIFO is read once its writer has come and gone, however slowly it writes.
+        {"(sleep 0.2; cat \"$1\"; sleep 0.2) > \"$2\" & \"$T\" info \"$2\"; s=$?; wait; exit $s",
+         fifo},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = c.arg == fifo ? Shell(c.script, {in.string(), fifo.string()})
+                                          : Shell(c.script, {c.arg.string()});
+        EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_EQ(r.out, expected) << c.script;
+        EXPECT_EQ(r.err, "") << c.script;
+    }
+}
+
+TEST(Tolvanhex, StandardInputIsNamedInMessages) {
+    const RunResult r = Shell("printf ':02010000\\r\\n:00000001FF\\r\\n' | \"$T\" info -");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("文件转换失败(错误的记录 code:1)!\n", 0), 0u) << r.err;
+    const RunResult dir = Shell("\"$T\" info - < /");
+    EXPECT_EQ(dir.status, 3);
+    EXPECT_EQ(dir.err, "tolvanhex: cannot open (standard input): Is a directory\n");
+}
+
+// A text longer than the editor reads whole is cut where the editor cuts it, whether it comes
+// from a file or from a pipe: 16 MiB of colons after a record are refused, not held.
+TEST(Tolvanhex, AnInputOfMoreThan16MiBIsRefusedAsTheEditorRefusesIt) {
+    TempDir dir;
+    const fs::path in = dir / "colons.hex";
+    WriteAll(in, ":0400000001020304F2\r\n" + std::string((16u << 20) + 100, ':') + kEof);
+    const RunResult file = Tool({"info", in.string()});
+    const RunResult pipe = Shell("cat \"$1\" | \"$T\" info -", {in.string()});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err.rfind("文件转换失败(目前程序不支持大于64k文件)!\n", 0), 0u) << file.err;
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_EQ(pipe.err.rfind("文件转换失败(目前程序不支持大于64k文件)!\n", 0), 0u) << pipe.err;
+}
+
+// info, dump and verify only read: a file the user may read but not write is read. The file
+// belongs to the tests' user (root), and another user reads it through its 0444 bits.
+TEST(Tolvanhex, AFileThatMayOnlyBeReadIsReadByAnotherUser) {
+    if (!file_test::RunningAsRoot()) GTEST_SKIP() << "needs root to run the tool as another user";
+    if (!file_test::HaveProgram("setpriv")) GTEST_SKIP() << "setpriv (util-linux) is missing";
+    TempDir dir;
+    const fs::path in = dir / "readonly.hex";
+    WriteAll(in, ":0201000012AB40\r\n" + kEof);
+    fs::permissions(in, fs::perms(0444));
+    const struct {
+        const char* command;
+        std::string out;
+    } cases[] = {
+        {"info", "records=1 length=2 bad_checksums=0\n"},
+        {"dump", "02010000:12 AB\n"},
+        {"verify", "records=1 bad_checksums=0\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tolvanhex_test::ToolAsAnotherUser({c.command, in.string()});
+        EXPECT_EQ(r.status, 0) << c.command << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.command;
+    }
+    // The same user is still kept out of a file without read permission.
+    fs::permissions(in, fs::perms(0440));
+    const RunResult denied = tolvanhex_test::ToolAsAnotherUser({"info", in.string()});
+    EXPECT_EQ(denied.status, 3);
+    EXPECT_EQ(denied.err, "tolvanhex: cannot open " + in.string() + ": Permission denied\n");
+}
+
+// ---- outputs ---------------------------------------------------------------------------------
+
+TEST(Tolvanhex, RewriteToDashWritesStandardOutput) {
+    TempDir dir;
+    WriteAll(dir / "in.hex", ":0201000012ab00\n:00000001ff\n");
+    const RunResult r = Shell("cd \"$1\" && \"$T\" rewrite in.hex -", {dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ":0201000012AB40\r\n" + kEof);
+    EXPECT_EQ(file_test::Entries(dir.path()), std::vector<std::string>{"in.hex"});
+    // And both ends at once, as a filter.
+    const RunResult filter = Shell("cat \"$1\"/in.hex | \"$T\" rewrite - -", {dir.path().string()});
+    EXPECT_EQ(filter.status, 0) << filter.err;
+    EXPECT_EQ(filter.out, ":0201000012AB40\r\n" + kEof);
+}
+
+TEST(Tolvanhex, AStandardOutputThatCannotTakeTheTextIsAFailedWrite) {
+    TempDir dir;
+    WriteAll(dir / "in.hex", Editor::UniformRecords(64, 16));
+    for (const char* command : {"rewrite", "dump"}) {
+        std::vector<std::string> args{command, (dir / "in.hex").string()};
+        if (std::string(command) == "rewrite") args.push_back("-");
+        const RunResult r = tolvanhex_test::ToolWithFileSizeLimit(args, 1000);
+        EXPECT_EQ(r.status, 4) << command;
+        EXPECT_EQ(r.err, "tolvanhex: cannot write standard output: File too large\n") << command;
+    }
+}
+
+// Beyond the file-size limit a write fails with EFBIG instead of the signal ending the tool:
+// the save reports it, removes its temporary file and leaves the old file as it was.
+TEST(Tolvanhex, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    const fs::path out = dir / "out.hex";
+    WriteAll(in, Editor::UniformRecords(64, 16)); // 2893 bytes of text
+    const std::string old = Editor::Records({2});
+    WriteAll(out, old);
+    for (const char* command : {"rewrite", "patch"}) {
+        std::vector<std::string> args{command, in.string(), out.string()};
+        if (std::string(command) == "patch") args.push_back("0=00");
+        const RunResult r = tolvanhex_test::ToolWithFileSizeLimit(args, 1024);
+        EXPECT_EQ(r.status, 4) << command;
+        EXPECT_EQ(r.err, "tolvanhex: cannot write " + out.string() + ": File too large\n")
+            << command;
+        EXPECT_EQ(ReadAll(out), old) << command;
+        EXPECT_EQ(file_test::Entries(dir.path()), (std::vector<std::string>{"in.hex", "out.hex"}))
+            << command;
+    }
 }
 
 TEST(Tolvanhex, RewriteCorrectsAFileInPlaceOfItself) {
@@ -252,3 +414,55 @@ INSTANTIATE_TEST_SUITE_P(Tolvanhex, Objcopy,
                          });
 
 } // namespace
+
+// ---- shell completion ------------------------------------------------------------------------
+
+namespace completion {
+
+// The file as the source tree has it, beside the tool's sources.
+const std::string kScript = (fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                             "tools" / "tolvanhex.bash-completion")
+                                .string();
+const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// What bash offers for the words, the last one being completed, in a folder: sorted.
+std::vector<std::string> Offered(const fs::path& dir, const std::vector<std::string>& words,
+                                 bool withBashCompletion) {
+    std::string script = withBashCompletion ? "source \"$2\"; " : "";
+    script += "source \"$1\" || exit 9; cd \"$3\"; shift 3; COMP_WORDS=(tolvanhex \"$@\"); "
+              "COMP_CWORD=$#; _tolvanhex; printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+    std::vector<std::string> args{"bash", "--norc", "--noprofile",   "-c",        script,
+                                  "bash", kScript,  kBashCompletion, dir.string()};
+    args.insert(args.end(), words.begin(), words.end());
+    const RunResult r = file_test::Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::stringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+} // namespace completion
+
+TEST(Tolvanhex, BashCompletesTheCommandsAndTheirFiles) {
+    if (!file_test::HaveProgram("bash")) GTEST_SKIP() << "bash is missing";
+    TempDir dir;
+    for (const char* name : {"a.hex", "B.HEX", "notes.txt"})
+        WriteAll(dir / name, "");
+    fs::create_directory(dir / "sub");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(completion::Offered(dir.path(), {""}, false),
+              (V{"--help", "--version", "dump", "info", "patch", "rewrite", "verify"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"re"}, false), V{"rewrite"});
+    // Without bash-completion's helpers every file is offered; a PATCH is not completed.
+    EXPECT_EQ(completion::Offered(dir.path(), {"info", ""}, false),
+              (V{"B.HEX", "a.hex", "notes.txt", "sub"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"patch", "a.hex", "b.hex", ""}, false), V{});
+    if (!fs::exists(completion::kBashCompletion))
+        GTEST_SKIP() << "bash-completion is missing: its file filter was not tried";
+    // With them, inputs are HEX files (and folders to look in), outputs any file.
+    EXPECT_EQ(completion::Offered(dir.path(), {"verify", ""}, true), (V{"B.HEX", "a.hex", "sub"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"rewrite", "a.hex", ""}, true),
+              (V{"B.HEX", "a.hex", "notes.txt", "sub"}));
+}

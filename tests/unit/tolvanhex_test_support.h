@@ -1,0 +1,86 @@
+// Running the headless companion from its tests: as a program with arguments, through a shell
+// (pipes, redirections, FIFOs), as another user, or under a file-size limit with SIGXFSZ left
+// at its default; and Intel HEX records at chosen addresses.
+#pragma once
+
+#include "file_test_support.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tolvanhex_test {
+
+using file_test::RunResult;
+
+inline const std::string kTool = TOLVANHEX;
+inline const std::string kEof = ":00000001FF\r\n";
+
+inline RunResult Tool(const std::vector<std::string>& args, file_test::ChildOptions options = {}) {
+    std::vector<std::string> all{kTool};
+    all.insert(all.end(), args.begin(), args.end());
+    return file_test::Run(all, options);
+}
+
+// Runs a shell script with the tool's path in $T and the arguments in $1, $2, ...; bounded, so
+// that a tool waiting for ever fails the test (status 124) instead of holding up the suite.
+inline RunResult Shell(const std::string& script, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all{"timeout", "20", "sh", "-c", "T='" + kTool + "'; " + script, "sh"};
+    all.insert(all.end(), args.begin(), args.end());
+    return file_test::Run(all);
+}
+
+// The tool run by another user (nobody) through setpriv; only meaningful when the tests run as
+// root, which owns the files they make.
+inline RunResult ToolAsAnotherUser(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 kTool};
+    all.insert(all.end(), args.begin(), args.end());
+    return file_test::Run(all);
+}
+
+// The tool in a child whose file-size limit is `bytes`, with SIGXFSZ at its default action as
+// a shell's `ulimit -f` leaves it: the tool itself must keep the signal from killing it.
+inline RunResult ToolWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) {
+    file_test::TempDir dir;
+    const auto outPath = dir / "stdout";
+    const auto errPath = dir / "stderr";
+    RunResult result;
+    result.status = file_test::InChild([&]() -> int {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) return 124;
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 121;
+        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+    result.out = file_test::ReadAll(outPath);
+    result.err = file_test::ReadAll(errPath);
+    return result;
+}
+
+// One data record line with its right checksum and CR LF: `count` bytes from `first` counting
+// up, at `address`.
+inline std::string Record(unsigned count, unsigned address, unsigned first = 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ":%02X%04X00", count, address);
+    std::string line = buf;
+    unsigned sum = count + (address >> 8) + (address & 0xFF);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned b = (first + i) & 0xFF;
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        line += buf;
+        sum += b;
+    }
+    std::snprintf(buf, sizeof buf, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    return line + buf;
+}
+
+} // namespace tolvanhex_test

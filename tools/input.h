@@ -1,0 +1,24 @@
+// Reading the file a command works on: a path opened for reading only, or "-" for standard
+// input. Pipes, FIFOs and terminals are read until they end, as a regular file is.
+#pragma once
+
+#include <string>
+
+namespace tolvanhex {
+
+// How a command's input is named in its messages: the path, or "(standard input)" for "-".
+std::string DisplayName(const std::string& path);
+
+struct Input {
+    std::string text; // the bytes read; std::string keeps a NUL after them
+    // The text stops short of the input's end: more than the editor reads was there. The text
+    // then ends at its first end record (or NUL) if one was found within the limit.
+    bool truncated = false;
+    bool hasEnd = false; // with truncated: the end record or a NUL lies within the text
+};
+
+// Reads path ("-": standard input). 0, or the errno that stopped it; opening failures and
+// reading failures are told apart by opened.
+int ReadInput(const std::string& path, Input& input, bool& opened);
+
+} // namespace tolvanhex

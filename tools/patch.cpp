@@ -1,0 +1,173 @@
+#include "tools/patch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace tolvanhex {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// A character for a message: itself when printable, with its code either way.
+std::string Describe(char c) {
+    char buf[32];
+    const unsigned code = static_cast<unsigned char>(c);
+    if (code >= 0x21 && code < 0x7F)
+        std::snprintf(buf, sizeof buf, "'%c' (0x%02X)", c, code);
+    else
+        std::snprintf(buf, sizeof buf, "character 0x%02X", code);
+    return buf;
+}
+
+// Offsets and addresses beyond this are no place in any image and are refused as such.
+constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+
+// A number in decimal, or in hexadecimal after 0x. Empty, or why not.
+std::string ParseNumber(const std::string& s, const char* what, std::uint64_t& value) {
+    value = 0;
+    if (s.empty()) return std::string("no ") + what + " before '='";
+    const bool hex = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const std::size_t first = hex ? 2 : 0;
+    if (first == s.size()) return Quoted(s) + " has no digits after 0x";
+    for (std::size_t i = first; i < s.size(); ++i) {
+        const int d = hex ? HexValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0)
+            return std::string("the ") + what + " " + Quoted(s) +
+                   " is not a number (decimal digits, or hexadecimal digits after 0x)";
+        value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
+        if (value > kLargest) return std::string("the ") + what + " " + Quoted(s) + " is too large";
+    }
+    return {};
+}
+
+std::string ParseBytes(const std::string& s, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    if (s.empty()) return "no bytes after '='";
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        return "the bytes take no 0x prefix: write them as hexadecimal digits only, two for "
+               "each byte";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (HexValue(c) >= 0) continue;
+        if (c == ',' || c == ' ' || c == '\t')
+            return "the bytes take no separators: " + Describe(c) + " at position " +
+                   std::to_string(i + 1) + " of " + Quoted(s) +
+                   "; write them as hexadecimal digits only, two for each byte";
+        return Describe(c) + " at position " + std::to_string(i + 1) + " of " + Quoted(s) +
+               " is not a hexadecimal digit";
+    }
+    if (s.size() % 2 != 0)
+        return "the bytes " + Quoted(s) + " have an odd count of digits (" +
+               std::to_string(s.size()) + "); each byte takes two";
+    for (std::size_t i = 0; i < s.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(HexValue(s[i]) << 4 | HexValue(s[i + 1])));
+    return {};
+}
+
+std::string Hex(std::uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%04llX", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+bool Holds(const RecordPlace& r, std::uint64_t address) {
+    return r.count > 0 && r.address <= address && address < std::uint64_t{r.address} + r.count;
+}
+
+std::string TwoRecords(std::uint64_t address, long a, long b) {
+    return "address " + Hex(address) + " is held by two records (lines " +
+           std::to_string(std::min(a, b)) + " and " + std::to_string(std::max(a, b)) + ")";
+}
+
+std::string PlaceAtAddress(const Patch& patch, const std::vector<RecordPlace>& records,
+                           std::size_t& offset) {
+    const std::uint64_t start = patch.where;
+    const std::uint64_t end = start + patch.bytes.size(); // one past the last address
+    std::size_t first = records.size();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!Holds(records[i], start)) continue;
+        if (first != records.size()) return TwoRecords(start, records[first].line, records[i].line);
+        first = i;
+    }
+    if (first == records.size()) return "no record holds address " + Hex(start);
+
+    // The records the patch runs through, in file order, each taking up where the one before
+    // it ends. Empty records hold no bytes and are stepped over.
+    std::vector<std::size_t> chain{first};
+    std::uint64_t reached = std::uint64_t{records[first].address} + records[first].count;
+    for (std::size_t j = first + 1; reached < end; ++j) {
+        while (j < records.size() && records[j].count == 0)
+            ++j;
+        const RecordPlace& last = records[chain.back()];
+        if (j == records.size())
+            return "runs past the end of the image: the last record (line " +
+                   std::to_string(last.line) + ") ends at address " + Hex(reached - 1);
+        if (records[j].address != reached)
+            return "would cross a gap in the addresses: the record at line " +
+                   std::to_string(last.line) + " ends at " + Hex(reached - 1) +
+                   ", the next one (line " + std::to_string(records[j].line) + ") starts at " +
+                   Hex(records[j].address);
+        chain.push_back(j);
+        reached += records[j].count;
+    }
+
+    // Any other record claiming part of the range would be left holding the old bytes.
+    std::uint64_t clash = end;
+    long clashLine = 0;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const RecordPlace& r = records[k];
+        if (r.count == 0 || std::find(chain.begin(), chain.end(), k) != chain.end()) continue;
+        const std::uint64_t lo = std::max<std::uint64_t>(start, r.address);
+        const std::uint64_t hi = std::min<std::uint64_t>(end, std::uint64_t{r.address} + r.count);
+        if (lo < hi && lo < clash) {
+            clash = lo;
+            clashLine = r.line;
+        }
+    }
+    if (clash != end) {
+        for (std::size_t c : chain)
+            if (Holds(records[c], clash)) return TwoRecords(clash, records[c].line, clashLine);
+    }
+    offset = records[first].offset + static_cast<std::size_t>(start - records[first].address);
+    return {};
+}
+
+} // namespace
+
+std::string ParsePatch(const std::string& arg, Patch& patch) {
+    patch = Patch{};
+    patch.text = arg;
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos) return "expected OFFSET=HEX or @ADDRESS=HEX";
+    patch.byAddress = !arg.empty() && arg[0] == '@';
+    const std::string number = arg.substr(patch.byAddress ? 1 : 0, eq - (patch.byAddress ? 1 : 0));
+    if (std::string why = ParseNumber(number, patch.byAddress ? "address" : "offset", patch.where);
+        !why.empty())
+        return why;
+    return ParseBytes(arg.substr(eq + 1), patch.bytes);
+}
+
+std::string PlacePatch(const Patch& patch, const std::vector<RecordPlace>& records,
+                       std::size_t imageLength, std::size_t& offset) {
+    if (patch.byAddress) return PlaceAtAddress(patch, records, offset);
+    const std::uint64_t end = patch.where + patch.bytes.size();
+    if (end > imageLength)
+        return "runs past the end of the image: bytes " + std::to_string(patch.where) + " to " +
+               std::to_string(end - 1) + " of an image of " + std::to_string(imageLength) +
+               " bytes";
+    offset = static_cast<std::size_t>(patch.where);
+    return {};
+}
+
+} // namespace tolvanhex
