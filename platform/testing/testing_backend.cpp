@@ -11,9 +11,8 @@ const CFont* RecordingDC::SelectObject(const CFont* font) {
 }
 
 CSize RecordingDC::GetTextExtent(std::string_view text) {
-    const int height = m_metrics.charHeight
-                           ? m_metrics.charHeight
-                           : (m_font ? m_font->LogFont().lfHeight : 16);
+    const int height =
+        m_metrics.charHeight ? m_metrics.charHeight : (m_font ? m_font->LogFont().lfHeight : 16);
     return {m_metrics.charWidth * static_cast<int>(text.size()), height};
 }
 
@@ -44,6 +43,7 @@ BOOL RecordingDC::TextOut(int x, int y, std::string_view text) {
 }
 
 void RecordingDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    m_bg = color; // as on the real contexts: the fill colour stays behind as the background
     DrawOp op;
     op.kind = DrawOp::Fill;
     op.rect = rect;
