@@ -75,6 +75,24 @@ TEST_F(ViewWindowTest, CharactersReachOnCharAfterTheirKeyDown) {
     EXPECT_EQ(view.messages[1].wParam, static_cast<WPARAM>('a'));
 }
 
+TEST_F(ViewWindowTest, AKeyTypedWithCtrlOrAltGivesNoCharacterButStillItsKeyDown) {
+    // Alt+A, Alt+B or Ctrl+1 are shortcuts, not typing: no digit may reach the view.
+    const Qt::KeyboardModifiers held[] = {Qt::AltModifier, Qt::ControlModifier,
+                                          Qt::ControlModifier | Qt::AltModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    for (const auto mods : held)
+        for (const char key : {'a', 'B', '1'}) {
+            view.messages.clear();
+            QTest::keyClick(canvas, key, mods);
+            EXPECT_TRUE(view.chars.empty()) << key << " with " << mods;
+            std::vector<MSG> downs = KeyDowns();
+            EXPECT_FALSE(downs.empty()) << "the key-down still reaches the pre-translation";
+        }
+    // Shift alone types as it always did.
+    QTest::keyClick(canvas, 'A', Qt::ShiftModifier);
+    EXPECT_EQ(view.chars, std::vector<UINT>{'A'});
+}
+
 TEST_F(ViewWindowTest, AKeyThePreTranslationTakesGivesNoCharacter) {
     view.consumeKeys = true;
     QTest::keyClicks(canvas, "7");
