@@ -12,8 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   # fonts: monospace grid and the Chinese interface texts
   fonts-dejavu-core fonts-wqy-microhei
-  # tests: a real X server, input, screenshots, clipboard, PDF text, objcopy, desktop entry
-  xvfb xdotool x11-utils xauth imagemagick xclip poppler-utils binutils desktop-file-utils
+  # tests: a real X server, input, screenshots, clipboard, PDF text, objcopy, desktop entry,
+  # ACLs on saved files
+  xvfb xdotool x11-utils xauth imagemagick xclip poppler-utils binutils desktop-file-utils acl
   python3
   # tests of tolvanhex: HEX files from srec_cat, its bash completion with bash-completion's helpers
   srecord bash-completion

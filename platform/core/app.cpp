@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -243,7 +244,19 @@ void CWinApp::SaveStdProfileSettings() {
 }
 
 void CWinApp::AddToRecentFileList(const std::string& path) {
-    if (m_pRecentFileList) m_pRecentFileList->Add(path);
+    if (!m_pRecentFileList || path.empty()) return;
+    // The list is used from any folder later: a name relative to this one would find nothing
+    // there, or another file. "." names go; ".." stays, since a link may lie before it.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        m_pRecentFileList->Add(path);
+        return;
+    }
+    std::filesystem::path clean;
+    for (const std::filesystem::path& part : absolute)
+        if (part != "." && !part.empty()) clean /= part;
+    m_pRecentFileList->Add(clean.string());
 }
 
 std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,

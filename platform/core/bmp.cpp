@@ -1,6 +1,9 @@
 #include "platform/core/bmp.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,15 +249,30 @@ BmpError ReadBmp(std::span<const std::uint8_t> data, BmpImage& out, const BmpLim
 
 BmpError ReadBmpFile(const std::string& path, BmpImage& out, const BmpLimits& limits) {
     out = BmpImage{};
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return BmpError::CannotOpen;
-    const std::streamoff size = file.tellg();
-    if (size < 0) return BmpError::CannotOpen;
-    if (static_cast<std::uint64_t>(size) > limits.maxFileBytes) return BmpError::TooLarge;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return BmpError::CannotOpen;
+    // Only a regular file is read. A pipe of that name would keep the caller waiting for ever
+    // (the frame reads the user images before its window shows) and a device could be read
+    // without end: both are passed over, the device without being opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return BmpError::CannotOpen;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return BmpError::CannotOpen;
+    const auto done = [fd](BmpError e) {
+        ::close(fd);
+        return e;
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return done(BmpError::CannotOpen);
+    if (static_cast<std::uint64_t>(st.st_size) > limits.maxFileBytes)
+        return done(BmpError::TooLarge);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done(BmpError::CannotOpen);
+        if (n == 0) break; // shrunk meanwhile: what is there is decoded, and refused if cut
+        got += static_cast<std::size_t>(n);
     }
+    bytes.resize(got);
+    ::close(fd);
     return ReadBmp(bytes, out, limits);
 }

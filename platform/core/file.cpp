@@ -34,13 +34,27 @@ std::string DescribeFileError(int osError) {
         return "文件太大";
     case ENOMEM:
         return "内存不足";
+    case EOPNOTSUPP:
+        return "这不是普通文件";
     default:
         return std::strerror(osError);
     }
 }
 
 CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
-    int oflags = O_CLOEXEC;
+    const auto refuse = [&](int err) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        throw CFileException(m_path, err, DescribeFileError(err));
+    };
+    // Only regular files are files here. A pipe opened for reading and writing never ends (its
+    // own write end keeps the end of file away), and opening a device can do things of its own:
+    // neither is opened when the name shows what it is, and a file swapped in meanwhile is seen
+    // on the open descriptor, without having blocked.
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (flags & 0x3) {
     case modeWrite:
         oflags |= O_WRONLY;
@@ -54,19 +68,16 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
     }
     if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
     m_fd = ::open(m_path.c_str(), oflags, 0666);
-    if (m_fd < 0) {
-        const int err = errno;
-        throw CFileException(m_path, err, DescribeFileError(err));
-    }
-    struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        throw CFileException(m_path, EISDIR, DescribeFileError(EISDIR));
-    }
+    if (m_fd < 0) refuse(errno);
+    if (::fstat(m_fd, &st) != 0) refuse(errno);
+    if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    // Reads of a regular file never block anyway; the flag goes so that nothing else sees it.
+    if (const int fl = ::fcntl(m_fd, F_GETFL); fl >= 0) ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK);
 }
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
 void CFile::Close() {
     if (m_fd >= 0) ::close(m_fd);

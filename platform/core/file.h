@@ -1,11 +1,17 @@
-// CFile: a file opened by path and mode, closed when the object goes. Opening raises
-// CFileException (path and reason) when the file cannot be opened.
+// CFile: a regular file opened by path and mode, closed when the object goes. Opening raises
+// CFileException (path and reason) when the file cannot be opened, and refuses anything but a
+// regular file (a folder with EISDIR; a pipe, a device or a socket with kNotRegularFile) without
+// waiting on it.
 #pragma once
 
 #include "platform/core/types.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
+
+// The error of a path that names a pipe, a device or a socket where a regular file is wanted.
+inline constexpr int kNotRegularFile = EOPNOTSUPP;
 
 class CFile {
   public:

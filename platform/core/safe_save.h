@@ -1,21 +1,34 @@
 // CSafeSaveFile: replaces a file so that a failure part-way never costs the user the file they
 // had. The new contents go to a fresh file beside the target, are flushed to the disk, and are
-// then renamed over the target in one step; the old file stays whole until that moment.
+// then renamed over the target in one step; the old file stays whole until that moment. There
+// is no other way to save: where no such file can be made beside the target (a folder that
+// takes no new file, a full disk, no inode left), or it cannot be written whole and synced, the
+// save fails and the target is not touched.
 //
-// - A symbolic link is followed: the file it points at is replaced, the link stays.
-// - An existing target keeps its permission bits (and its owner, where the system allows).
-// - A target that exists but may not be written is refused, as an editor must not overwrite a
-//   file the user protected.
-// - Where the directory takes no new file but the target itself may be written, the target is
-//   written in place; if that fails part-way its old contents are written back.
-// - A target that is not a regular file (a device, a pipe) is written directly.
+// - The path is walked one name at a time from an open folder, and the temporary file is made
+//   and renamed relative to the target's folder, so any path the target can have works.
+// - A symbolic link is followed: the file it points at is replaced, the link stays. In a
+//   sticky folder that anyone may write (/tmp), a link is followed only when it belongs to the
+//   user or to the folder's owner, as the kernel's protected_symlinks does: a link another user
+//   planted there must not make a save replace one of the user's files.
+// - A target that exists must be a regular file: a device, a pipe or a socket is refused and
+//   never opened.
+// - A target without any write permission bit is refused for every user, root included; so is
+//   one the user may not write. An editor must not overwrite a file the user protected.
+// - An existing target keeps its owner, group, permission bits and extended attributes (its
+//   POSIX ACL included) where the system allows. Whatever cannot be carried over is given up
+//   towards less access, never more: the save still succeeds, but nobody gains a permission.
+// - Temporary files of earlier saves of the same target that were killed part-way (the user's
+//   own, older than a minute) are removed before a new one is made.
+// - A file-size limit makes the write fail with EFBIG: SIGXFSZ is ignored while writing, so it
+//   cannot end the program and take the user's unsaved edits with it.
 //
-// Every failure leaves the reason in Error() as an errno value.
+// Every failure leaves the reason in Error() as an errno value (kNotRegularFile of file.h for a
+// target that is no regular file), and removes the temporary file.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 class CSafeSaveFile {
   public:
@@ -25,7 +38,7 @@ class CSafeSaveFile {
     CSafeSaveFile(const CSafeSaveFile&) = delete;
     CSafeSaveFile& operator=(const CSafeSaveFile&) = delete;
 
-    // Prepares the replacement of path; false when it cannot be written.
+    // Prepares the replacement of path; false when it cannot be replaced.
     bool Open(const char* path);
     // Appends all of data; false when any part of it could not be written.
     bool Write(const void* data, std::size_t size);
@@ -38,27 +51,22 @@ class CSafeSaveFile {
     int Error() const { return m_error; }
     // The file being replaced, after following symbolic links.
     const std::string& Target() const { return m_target; }
-    bool InPlace() const { return m_mode == Mode::InPlace || m_mode == Mode::Direct; }
 
   private:
-    enum class Mode { Closed, Temporary, InPlace, Direct };
-
     bool Fail(int error);
-    bool OpenInPlace();
-    void RestoreInPlace();
-    void CloseFd();
+    void CarryAttributes(unsigned& mode);
+    void CloseAll();
 
-    Mode m_mode = Mode::Closed;
-    int m_fd = -1;
+    int m_dir = -1;             // the target's folder
+    int m_fd = -1;              // the temporary file, while open
+    int m_old = -1;             // the old target, read for its attributes
+    bool m_oldReadable = false; // m_old may be read (else it only names the file)
     int m_error = 0;
-    std::string m_target;
-    std::string m_temp;
+    std::string m_target; // as shown to the user
+    std::string m_name;   // the target's name in m_dir
+    std::string m_temp;   // the temporary file's name in m_dir, while it exists
     bool m_targetExists = false;
     unsigned m_targetMode = 0;
     unsigned m_targetUid = 0;
     unsigned m_targetGid = 0;
-    std::size_t m_written = 0;
-    // The old contents of a target written in place, to put back if the save fails.
-    bool m_haveBackup = false;
-    std::vector<char> m_backup;
 };

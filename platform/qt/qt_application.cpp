@@ -1,8 +1,15 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -10,13 +17,40 @@ QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The INI file of company and application in the user's configuration folder, where QSettings
+// keeps the user's settings of that company and application.
+QString SettingsPath(const std::string& company, const std::string& app) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + QLatin1Char('/') + FromUtf8(company) + QLatin1Char('/') + FromUtf8(app) +
+           QStringLiteral(".ini");
+}
+
+// Whether the settings file may be read and written: missing (it is made on saving), or a
+// regular file, through a link or not. A pipe in its place would keep the window from ever
+// showing, a device (a link to /dev/zero) would be read for ever and then replaced by a
+// regular file when the workspace is saved: such a file is passed over and never written.
+bool IsUsableSettingsFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0) return false;
+    return S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore(const std::string& company, const std::string& app)
-    : m_settings(QSettings::IniFormat, QSettings::UserScope, FromUtf8(company), FromUtf8(app)) {}
+    : m_path(SettingsPath(company, app)) {
+    // A file of its own, named in full: QSettings would otherwise read company-wide and system
+    // files beside it too, unchecked.
+    if (IsUsableSettingsFile(m_path))
+        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+}
 
 std::optional<std::string> QtSettingsStore::GetString(const std::string& key) {
-    const QVariant value = m_settings.value(FromUtf8(key));
+    if (!m_settings) return std::nullopt;
+    const QVariant value = m_settings->value(FromUtf8(key));
     if (!value.isValid()) return std::nullopt;
     // A text with commas can come back as a list from an INI file written by hand.
     if (value.typeId() == QMetaType::QStringList)
@@ -29,22 +63,26 @@ std::optional<std::string> QtSettingsStore::GetString(const std::string& key) {
 }
 
 void QtSettingsStore::SetString(const std::string& key, const std::string& value) {
-    m_settings.setValue(FromUtf8(key), FromUtf8(value));
+    if (m_settings) m_settings->setValue(FromUtf8(key), FromUtf8(value));
 }
 
 void QtSettingsStore::Remove(const std::string& key) {
-    m_settings.remove(FromUtf8(key));
+    if (m_settings) m_settings->remove(FromUtf8(key));
 }
 
 bool QtSettingsStore::IsWritable() {
-    return m_settings.isWritable();
+    return m_settings && m_settings->isWritable() && IsUsableSettingsFile(m_path);
 }
 
 void QtSettingsStore::Sync() {
-    m_settings.sync();
+    // Looked at again: the file may have been swapped since the start.
+    if (m_settings && IsUsableSettingsFile(m_path)) m_settings->sync();
 }
 
 QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(AfxServices()) {
+    // Under a file-size limit a write beyond it (a save, a print to a file, the settings) must
+    // fail and say so; SIGXFSZ's default would end the editor with the user's edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!QApplication::instance()) m_ownApp = std::make_unique<QApplication>(argc, argv);
     m_warmUp.ApplicationCreated();
     QGuiApplication::setApplicationName(QStringLiteral("tolvan"));

@@ -17,7 +17,9 @@ class QApplication;
 class QTranslator;
 
 // Settings in an INI file in the user's configuration folder, one per company and
-// application; "section/entry" keys become groups and keys.
+// application; "section/entry" keys become groups and keys. A file there that is not a regular
+// file (a pipe, a link to a device) is neither read nor written: the store is then empty and
+// keeps nothing.
 class QtSettingsStore : public ISettingsStore {
   public:
     QtSettingsStore(const std::string& company, const std::string& app);
@@ -26,10 +28,11 @@ class QtSettingsStore : public ISettingsStore {
     void Remove(const std::string& key) override;
     bool IsWritable() override;
     void Sync() override;
-    QString FileName() const { return m_settings.fileName(); }
+    QString FileName() const { return m_path; }
 
   private:
-    QSettings m_settings;
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings; // none when the file is passed over
 };
 
 class QtApplicationBackend : public IApplicationBackend {

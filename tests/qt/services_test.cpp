@@ -2,6 +2,7 @@
 // message boxes.
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_services.h"
+#include "tests/unit/file_test_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(QtFileDialogs, FilterStringsBecomeNameFilters) {
     struct Case {
@@ -95,6 +98,61 @@ TEST(QtSettings, EntriesLiveInTheUsersFileOfTheCompanyAndApplication) {
     again.Remove("Recent File List/File1");
     EXPECT_FALSE(again.GetString("Recent File List/File1").has_value());
     EXPECT_FALSE(again.GetString("Nowhere/Nothing").has_value());
+}
+
+TEST(QtSettings, AFileThatIsNotARegularFileIsNeitherReadNorWritten) {
+    // A pipe would keep the window from ever showing; a link to a device (here a link to a
+    // pipe stands in for /dev/zero) would be read for ever, then replaced by a regular file.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    file_test::TempDir elsewhere;
+    const fs::path device = elsewhere / "device";
+    ASSERT_EQ(::mkfifo(device.c_str(), 0644), 0);
+    for (const std::string company : {"tolvan-pipe", "tolvan-link"}) {
+        const fs::path folder = fs::path(config.toStdString()) / company;
+        fs::create_directories(folder);
+        const fs::path ini = folder / "tolvan.ini";
+        if (company == "tolvan-pipe")
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
+        else
+            fs::create_symlink(device, ini);
+        const int result = file_test::InChild(
+            [&] {
+                QtSettingsStore store(company, "tolvan");
+                if (store.GetString("Recent File List/File1")) return 1;
+                if (store.IsWritable()) return 2;
+                store.SetString("Recent File List/File1", "/tmp/a.hex");
+                store.Sync();
+                return 0;
+            },
+            file_test::Within(5));
+        EXPECT_EQ(result, 0) << company;
+        EXPECT_EQ(fs::symlink_status(ini).type(),
+                  company == "tolvan-pipe" ? fs::file_type::fifo : fs::file_type::symlink);
+        EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::fifo);
+        EXPECT_EQ(file_test::Entries(folder), std::vector<std::string>{"tolvan.ini"});
+    }
+}
+
+TEST(QtApplication, AFileSizeLimitFailsAWriteInsteadOfEndingTheEditor) {
+    // A write beyond the limit raises SIGXFSZ, whose default would end the editor with the
+    // user's unsaved edits; the backend the editor starts with ignores it.
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtApplicationBackend backend(argc, argv);
+    file_test::TempDir dir;
+    const fs::path out = dir / "printed.pdf";
+    const int result = file_test::InChild([&]() -> int {
+        const rlimit limit{1024, 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return 2;
+        const std::string text(4096, 'x');
+        if (::write(fd, text.data(), text.size()) != 1024) return 3;
+        return ::write(fd, text.data(), text.size()) < 0 && errno == EFBIG ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST(QtPopupMenus, AMenuResourceBecomesAQMenuWithAccessKeysShortcutTextsAndIds) {

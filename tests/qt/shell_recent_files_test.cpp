@@ -65,6 +65,25 @@ TEST_F(ShellRecentFiles, TheOpenedFileIsListedAndSurvivesARestart) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(ShellRecentFiles, AFileNamedRelativelyOnTheCommandLineIsListedByItsWholePath) {
+    // tolvan serial.hex, run in the file's folder; the entry is chosen later from elsewhere.
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(TOLVAN_SAMPLES)));
+    Start({"image64k.hex"});
+    QDir::setCurrent(was);
+    ASSERT_EQ(View()->m_nDataLen, 65536u);
+    ASSERT_EQ(app->GetRecentFileList()->GetCount(), 1);
+    EXPECT_EQ((*app->GetRecentFileList())[0], Sample());
+
+    Restart();
+    ASSERT_EQ(View()->m_nDataLen, 0u);
+    const std::vector<QAction*> entries = RecentEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    entries[0]->trigger();
+    EXPECT_EQ(View()->m_nDataLen, 65536u);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(ShellRecentFiles, AtMostFiveAreListedNewestFirst) {
     Start();
     std::vector<std::string> paths;

@@ -1,6 +1,7 @@
 // The bitmap reader on the committed toolbar images and icons, on small bitmaps of every depth
 // it reads, and on malformed files, which it must refuse without reading past their end.
 #include "platform/core/bmp.h"
+#include "file_test_support.h"
 #include "res/images.h"
 #include "res/resource_ids.h"
 
@@ -304,6 +305,23 @@ TEST(BmpReader, ReadsFilesAndPassesOverMissingOrOversizedOnes) {
     EXPECT_EQ(ReadBmpFile(dir.File("empty.bmp", {}), img), BmpError::Truncated);
     EXPECT_EQ(ReadBmpFile(dir.Path("missing.bmp"), img), BmpError::CannotOpen);
     EXPECT_TRUE(img.pixels.empty());
+}
+
+TEST(BmpReader, PassesOverAPipeOrALinkToOneWithoutWaiting) {
+    // The frame reads ".\UserImages.bmp" before its window shows; nobody writes into this pipe.
+    TempDir dir;
+    const std::string pipe = dir.Path("UserImages.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_symlink(pipe, dir.Path("link.bmp"));
+    for (const std::string& path : {pipe, dir.Path("link.bmp")}) {
+        const int result = file_test::InChild(
+            [&] {
+                BmpImage img;
+                return ReadBmpFile(path, img) == BmpError::CannotOpen ? 0 : 1;
+            },
+            file_test::Within(5));
+        EXPECT_EQ(result, 0) << path;
+    }
 }
 
 // ---- the committed toolbar images -----------------------------------------------------------

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 namespace {
 
 using file_test::ReadAll;
@@ -284,6 +287,50 @@ TEST(FileCommands, AReadOnlyFileCannotBeOpened) {
         },
         file_test::AsOrdinaryUser());
     EXPECT_EQ(result, 0);
+}
+
+TEST(FileCommands, AnythingButARegularFileIsRefusedWithItsReasonWithoutWaiting) {
+    Shell s;
+    WriteAll(s.dir / "a.hex", Editor::Records({8}));
+    s.Open(s.dir / "a.hex");
+    const Snapshot before(s);
+    ASSERT_EQ(::mkfifo((s.dir / "pipe.hex").c_str(), 0644), 0);
+    fs::create_symlink("pipe.hex", s.dir / "link-to-pipe.hex");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (s.dir / "socket.hex").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const char* name : {"pipe.hex", "link-to-pipe.hex", "socket.hex"}) {
+        const fs::path path = s.dir / name;
+        const std::string expected = "无法打开文件“" + path.string() + "”：这不是普通文件。";
+        // A pipe opened for reading and writing never ends: the child would wait for ever.
+        const int result = file_test::InChild(
+            [&] {
+                s.Open(path);
+                if (s.Messages() != std::vector<std::string>{expected}) return 1;
+                if (!(Snapshot(s) == before)) return 2;
+                return 0;
+            },
+            file_test::Within(5));
+        EXPECT_EQ(result, 0) << name;
+    }
+    ::close(sock);
+    EXPECT_EQ(fs::status(s.dir / "pipe.hex").type(), fs::file_type::fifo);
+}
+
+TEST(FileCommands, AFileOpenedByARelativeNameEntersTheRecentFilesWithItsWholePath) {
+    Shell s;
+    fs::create_directory(s.dir / "sub");
+    WriteAll(s.dir / "sub" / "serial.hex", Editor::Records({8}));
+    const fs::path was = fs::current_path();
+    fs::current_path(s.dir.path());
+    s.Open("sub/./serial.hex");
+    fs::current_path(was);
+    EXPECT_TRUE(s.Messages().empty());
+    EXPECT_EQ(s.Recent(), std::vector<std::string>{(s.dir / "sub" / "serial.hex").string()});
 }
 
 TEST(FileCommands, AFailedSaveSaysSoAndChangesNothing) {

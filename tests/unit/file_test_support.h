@@ -103,7 +103,8 @@ class TempDir {
 
 struct ChildOptions {
     bool ordinaryUser = false;           // drop root's privileges first
-    std::optional<rlim_t> fileSizeLimit; // writes beyond it fail with EFBIG
+    std::optional<rlim_t> fileSizeLimit; // writes beyond it raise SIGXFSZ, or fail with EFBIG
+    unsigned seconds = 0;                // ends a child that hangs (as one waiting on a pipe)
 };
 
 inline ChildOptions AsOrdinaryUser() {
@@ -112,6 +113,7 @@ inline ChildOptions AsOrdinaryUser() {
     return o;
 }
 
+// SIGXFSZ keeps its default, which ends the process: the code under test must cope itself.
 inline ChildOptions WithFileSizeLimit(rlim_t bytes, bool ordinaryUser = false) {
     ChildOptions o;
     o.ordinaryUser = ordinaryUser;
@@ -119,8 +121,15 @@ inline ChildOptions WithFileSizeLimit(rlim_t bytes, bool ordinaryUser = false) {
     return o;
 }
 
+inline ChildOptions Within(unsigned seconds) {
+    ChildOptions o;
+    o.seconds = seconds;
+    return o;
+}
+
 // Runs fn in a child process and returns its result (0 to 255), or -1 when the child did not
-// exit normally. The child starts with a copy of the test's objects.
+// exit normally (killed by a signal, or by the alarm of options.seconds). The child starts with a
+// copy of the test's objects.
 inline int InChild(const std::function<int()>& fn, ChildOptions options = {}) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -128,9 +137,9 @@ inline int InChild(const std::function<int()>& fn, ChildOptions options = {}) {
     if (pid == 0) {
         int code = 120;
         ::umask(022);
+        if (options.seconds) ::alarm(options.seconds);
         if (options.fileSizeLimit) {
-            // The write must fail and report it, not kill the process.
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(121);
         }

@@ -285,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"ExistingPrivateFileStaysPrivate", 0755, 0600, true},
                       PermissionCase{"ReadOnlyTarget", 0755, 0444, false},
                       PermissionCase{"NoNewFileInAReadOnlyFolder", 0555, std::nullopt, false},
-                      PermissionCase{"WritableTargetInAReadOnlyFolderIsWrittenInPlace", 0555, 0644,
-                                     true},
+                      // Never written in place: no temporary file, no save.
+                      PermissionCase{"WritableTargetInAReadOnlyFolder", 0555, 0644, false},
                       PermissionCase{"ReadOnlyTargetInAReadOnlyFolder", 0555, 0444, false}),
     [](const ::testing::TestParamInfo<PermissionCase>& info) {
         return std::string(info.param.name);
@@ -343,7 +343,8 @@ TEST_F(Saving, TargetsThatCannotBeFilesAreRefused) {
 TEST_F(Saving, AWriteFailingPartWayLeavesTheOldFileWhole) {
     const fs::path target = dir / "image.hex";
     WriteAll(target, kOld);
-    // The new text is 2893 bytes; the child may write files of at most 1024.
+    // The new text is 2893 bytes; the child may write files of at most 1024, and is ended by
+    // SIGXFSZ unless the save keeps it from that.
     const int result = file_test::InChild(
         [&] {
             errno = 0;
@@ -354,28 +355,6 @@ TEST_F(Saving, AWriteFailingPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadAll(target), kOld);
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"});
-}
-
-TEST_F(Saving, AnInPlaceWriteFailingPartWayPutsTheOldBytesBack) {
-    const fs::path sub = dir / "d";
-    fs::create_directory(sub);
-    file_test::GiveToOrdinaryUser(sub);
-    const fs::path target = sub / "image.hex";
-    WriteAll(target, kOld);
-    file_test::GiveToOrdinaryUser(target);
-    fs::permissions(target, fs::perms(0644));
-    fs::permissions(sub, fs::perms(0555)); // no temporary file can be made beside it
-    const int result = file_test::InChild(
-        [&] {
-            errno = 0;
-            if (e.doc.WriteHexFile(target.c_str())) return 0;
-            return errno == EFBIG ? 1 : 2;
-        },
-        file_test::WithFileSizeLimit(1024, true));
-    fs::permissions(sub, fs::perms(0755));
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(ReadAll(target), kOld);
-    EXPECT_EQ(Entries(sub), std::vector<std::string>{"image.hex"});
 }
 
 TEST_F(Saving, ASaveReplacesALongerFileCompletely) {

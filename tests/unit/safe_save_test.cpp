@@ -1,0 +1,393 @@
+// Saving under attack: no room for a new file, a file-size limit, pipes and sockets in place of
+// the target, links another user planted, ACLs and extended attributes, a target protected by
+// its bits, a path near the length limit, temporary files of killed saves. Whatever happens,
+// the file the user had stays whole, and nobody gains access to it.
+#include "editor_fixture.h"
+#include "file_test_support.h"
+#include "platform/core/file.h"
+#include "platform/core/safe_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+
+namespace {
+
+using file_test::Entries;
+using file_test::ModeOf;
+using file_test::ReadAll;
+using file_test::TempDir;
+using file_test::WriteAll;
+namespace fs = std::filesystem;
+
+const std::string kOld = ":0201000012AB40\r\n:00000001FF\r\n"; // what the target held before
+const std::string kNew = Editor::UniformRecords(64, 16);       // 2893 bytes
+
+struct Attack : ::testing::Test {
+    void SetUp() override { ASSERT_EQ(e.Load(kNew), 1); }
+    // 0 when the document's save succeeded, else the reason it gives.
+    int Save(const fs::path& target) {
+        errno = 0;
+        if (e.doc.WriteHexFile(target.c_str())) return 0;
+        return errno ? errno : -1;
+    }
+    Editor e;
+    TempDir dir;
+};
+
+// ---- no complete new file, no save ------------------------------------------------------------
+
+constexpr int kNoMount = 250;
+
+// Runs fn in a child that sees a tmpfs with the given options over folder (the mount lives in
+// the child's own namespace and goes with it); kNoMount when none can be mounted here.
+int InSmallTmpfs(const fs::path& folder, const std::string& options,
+                 const std::function<int()>& fn) {
+    return file_test::InChild([&]() -> int {
+        if (::unshare(CLONE_NEWNS) != 0) return kNoMount;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoMount;
+        if (::mount("tolvan-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.c_str()) != 0)
+            return kNoMount;
+        return fn();
+    });
+}
+
+struct FullCase {
+    const char* name;
+    const char* options;
+};
+
+class FullFileSystem : public Attack, public ::testing::WithParamInterface<FullCase> {};
+
+TEST_P(FullFileSystem, FailsTheSaveAndNeverWritesTheTargetInPlace) {
+    // The target itself may be written: only a temporary file beside it cannot be made whole.
+    const fs::path small = dir / "small";
+    fs::create_directory(small);
+    const fs::path target = small / "image.hex";
+    const int result = InSmallTmpfs(small, GetParam().options, [&]() -> int {
+        WriteAll(target, kOld);
+        if (ReadAll(target) != kOld) return 251;
+        const int saved = Save(target);
+        if (saved == 0) return 252;
+        if (ReadAll(target) != kOld) return 253;
+        if (Entries(small) != std::vector<std::string>{"image.hex"}) return 254;
+        return saved;
+    });
+    if (result == kNoMount) GTEST_SKIP() << "no tmpfs can be mounted here (needs CAP_SYS_ADMIN)";
+    EXPECT_NE(result, 252) << "saved, so written in place";
+    EXPECT_NE(result, 253) << "the old file was changed";
+    EXPECT_NE(result, 254) << "a temporary file was left behind";
+    EXPECT_EQ(result, ENOSPC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saving, FullFileSystem,
+    ::testing::Values(FullCase{"NoInodeForATemporaryFile", "size=64k,nr_inodes=2"},
+                      FullCase{"NoSpaceForTheNewText", "size=4k"}),
+    [](const ::testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Attack, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram) {
+    // SIGXFSZ keeps its default in the child, which would end it; the new text is 2893 bytes.
+    const fs::path target = dir / "image.hex";
+    WriteAll(target, kOld);
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
+    const int result = file_test::InChild(
+        [&] {
+            const int saved = Save(target);
+            struct sigaction after {};
+            ::sigaction(SIGXFSZ, nullptr, &after);
+            // The save leaves the program's own handling as it found it.
+            if (after.sa_handler != SIG_DFL) return 200;
+            return saved;
+        },
+        file_test::WithFileSizeLimit(1024));
+    EXPECT_EQ(result, EFBIG);
+    EXPECT_EQ(ReadAll(target), kOld);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"});
+}
+
+// ---- targets that are no regular file -----------------------------------------------------------
+
+TEST_F(Attack, APipeOrASocketAsTheTargetIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.hex").c_str(), 0644), 0);
+    fs::create_symlink("pipe.hex", dir / "link-to-pipe.hex");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (dir / "socket.hex").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::vector<std::string> before = Entries(dir.path());
+    for (const char* name : {"pipe.hex", "link-to-pipe.hex", "socket.hex"}) {
+        // Nobody reads the pipe: a save that opened it would wait for ever.
+        const int result =
+            file_test::InChild([&] { return Save(dir / name); }, file_test::Within(5));
+        EXPECT_EQ(result, kNotRegularFile) << name;
+    }
+    ::close(sock);
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(fs::status(dir / "pipe.hex").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-pipe.hex"));
+}
+
+TEST_F(Attack, ATargetWithoutAWriteBitIsRefusedForEveryUserRootIncluded) {
+    // Run as the tests' own user, root on the build machines, whose access checks pass anyway.
+    for (const unsigned mode : {0444u, 0400u, 0555u, 0000u}) {
+        const fs::path target = dir / "locked.hex";
+        WriteAll(target, kOld);
+        fs::permissions(target, fs::perms(mode));
+        EXPECT_EQ(Save(target), EACCES) << std::oct << mode;
+        EXPECT_EQ(ModeOf(target), mode);
+        fs::permissions(target, fs::perms(0600));
+        EXPECT_EQ(ReadAll(target), kOld) << std::oct << mode;
+        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"locked.hex"});
+        fs::remove(target);
+    }
+}
+
+// ---- links planted in a sticky folder
+// ------------------------------------------------------------
+
+constexpr uid_t kOther = 65534; // nobody
+
+// Makes a symbolic link as another user, as an attacker would plant it.
+bool PlantLinkAs(uid_t uid, const std::string& target, const fs::path& link) {
+    const std::string id = std::to_string(uid);
+    return file_test::Run({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "ln",
+                           "-s", target, link.string()})
+                   .status == 0 &&
+           fs::is_symlink(link);
+}
+
+struct LinkCase {
+    const char* name;
+    unsigned folderMode;
+    bool folderIsOthers; // the folder belongs to the other user, else to the saver
+    bool linkIsOthers;   // the link was planted by the other user, else by the saver
+    bool linkToFolder;   // the link names the victim's folder, not the file
+    bool follows;
+};
+
+class PlantedLinks : public Attack, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PlantedLinks, AreFollowedOnlyWhereTheKernelWouldFollowThem) {
+    const LinkCase& c = GetParam();
+    if (!file_test::RunningAsRoot() || !file_test::HaveProgram("setpriv"))
+        GTEST_SKIP() << "planting a link as another user needs root and setpriv";
+    const fs::path victim = dir / "victim";
+    fs::create_directory(victim);
+    const fs::path file = victim / "image.hex";
+    WriteAll(file, kOld);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    if (c.folderIsOthers) {
+        ASSERT_EQ(::chown(shared.c_str(), kOther, kOther), 0);
+    }
+    fs::permissions(shared, fs::perms(c.folderMode));
+    const fs::path link = shared / "link";
+    const std::string to = c.linkToFolder ? victim.string() : file.string();
+    if (c.linkIsOthers)
+        ASSERT_TRUE(PlantLinkAs(kOther, to, link));
+    else
+        fs::create_symlink(to, link);
+    const fs::path through = c.linkToFolder ? link / "image.hex" : link;
+
+    const int result = Save(through);
+    if (c.follows) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadAll(file), kNew);
+    } else {
+        EXPECT_EQ(result, EACCES);
+        EXPECT_EQ(ReadAll(file), kOld);
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Entries(victim), std::vector<std::string>{"image.hex"});
+    EXPECT_EQ(Entries(shared), std::vector<std::string>{"link"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saving, PlantedLinks,
+    ::testing::Values(
+        LinkCase{"AnotherUsersLinkInAStickyFolder", 01777, false, true, false, false},
+        LinkCase{"AnotherUsersLinkToAFolderInAStickyFolder", 01777, false, true, true, false},
+        LinkCase{"TheUsersOwnLinkInAStickyFolder", 01777, false, false, false, true},
+        LinkCase{"TheFolderOwnersLinkInItsStickyFolder", 01777, true, true, false, true},
+        LinkCase{"AnotherUsersLinkInAFolderWithoutTheStickyBit", 0777, false, true, false, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// ---- permissions and extended attributes
+// ---------------------------------------------------------
+
+// The ACL as getfacl shows it, numeric and without the file's name; empty when it fails.
+std::string Acl(const fs::path& path) {
+    const file_test::RunResult r = file_test::Run({"getfacl", "-c", "-n", path.string()});
+    return r.status == 0 ? r.out : "";
+}
+
+bool SetAcl(const std::string& spec, const fs::path& path) {
+    return file_test::Run({"setfacl", "-m", spec, path.string()}).status == 0;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// In the calling process from now on, setting an extended attribute fails as on a file system
+// that takes none.
+bool RefuseSettingAttributes() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+struct Attributes : Attack {
+    void SetUp() override {
+        Attack::SetUp();
+        if (!file_test::HaveProgram("setfacl") || !file_test::HaveProgram("getfacl"))
+            GTEST_SKIP() << "setfacl and getfacl (package acl) are not installed";
+        // A file readable by its group, and by one more user who may also write it: the
+        // group bits of the mode are then the ACL's mask, rw-, not the group's r--.
+        WriteAll(target, kOld);
+        fs::permissions(target, fs::perms(0640));
+        if (!SetAcl("u:" + std::to_string(kOther) + ":rw-", target))
+            GTEST_SKIP() << "the file system of " << dir.path() << " takes no ACL";
+        ASSERT_EQ(ModeOf(target), 0660u);
+        acl = Acl(target);
+        ASSERT_NE(acl.find("group::r--"), std::string::npos) << acl;
+        userAttribute = ::setxattr(target.c_str(), "user.tolvan.origin", "bench", 5, 0) == 0;
+    }
+    fs::path target = dir / "image.hex";
+    std::string acl;
+    bool userAttribute = false;
+};
+
+TEST_F(Attributes, TheAclAndTheExtendedAttributesAreCarriedOver) {
+    ASSERT_EQ(Save(target), 0);
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(Acl(target), acl);
+    EXPECT_EQ(ModeOf(target), 0660u);
+    if (userAttribute) {
+        EXPECT_EQ(Attribute(target, "user.tolvan.origin"), "bench");
+    }
+}
+
+TEST_F(Attributes, WhereTheAclCannotBeCarriedNobodyGainsAccess) {
+    const int result = file_test::InChild([&] {
+        if (!RefuseSettingAttributes()) return 200;
+        return Save(target);
+    });
+    ASSERT_NE(result, 200) << "no seccomp filter could be installed";
+    // The save goes through without the ACL, the owning group keeps r--, and the extra user
+    // loses the access only the ACL gave.
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(ModeOf(target), 0640u);
+    const std::string now = Acl(target);
+    EXPECT_NE(now.find("group::r--"), std::string::npos) << now;
+    EXPECT_EQ(now.find("user:" + std::to_string(kOther)), std::string::npos) << now;
+}
+
+TEST_F(Attack, AFoldersDefaultAclGivesTheReplacedFileNothingItDidNotHave) {
+    if (!file_test::HaveProgram("setfacl") || !file_test::HaveProgram("getfacl"))
+        GTEST_SKIP() << "setfacl and getfacl (package acl) are not installed";
+    const fs::path target = dir / "image.hex";
+    WriteAll(target, kOld);
+    fs::permissions(target, fs::perms(0640));
+    const std::string before = Acl(target);
+    // Set after the file was made: new files in the folder get the entry, this one has not.
+    if (!SetAcl("d:u:" + std::to_string(kOther) + ":rw-", dir.path()))
+        GTEST_SKIP() << "the file system of " << dir.path() << " takes no ACL";
+    ASSERT_EQ(Save(target), 0);
+    EXPECT_EQ(Acl(target), before);
+    EXPECT_EQ(ModeOf(target), 0640u);
+}
+
+// ---- long paths and leftovers
+// --------------------------------------------------------------------
+
+TEST_F(Attack, AValidPathOf4086CharactersIsSaved) {
+    // A short name in a deep folder: the temporary file's full path would pass the limit.
+    constexpr std::size_t kLength = 4086;
+    const std::string name = "image.hex";
+    fs::path folder = dir.path();
+    while (folder.string().size() + 1 + 250 + 1 + name.size() <= kLength)
+        folder /= std::string(250, 'd');
+    folder /= std::string(kLength - folder.string().size() - 2 - name.size(), 'e');
+    fs::create_directories(folder);
+    const fs::path target = folder / name;
+    ASSERT_EQ(target.string().size(), kLength);
+
+    ASSERT_EQ(Save(target), 0) << "a new file";
+    EXPECT_EQ(ReadAll(target), kNew);
+    WriteAll(target, kOld);
+    ASSERT_EQ(Save(target), 0) << "over an existing file";
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+}
+
+TEST_F(Attack, OnlyTheUsersOwnStaleTemporaryFilesOfTheSameTargetAreRemoved) {
+    const fs::path target = dir / "image.hex";
+    WriteAll(target, kOld);
+    struct Leftover {
+        const char* name;
+        int ageSeconds;
+        bool others; // owned by another user
+        bool link;
+        bool removed;
+    };
+    std::vector<Leftover> leftovers = {
+        {".image.hex.k3v9x0aa.tmp", 120, false, false, true},
+        {".image.hex.00000000.tmp", 3600, false, false, true},
+        {".image.hex.k3v9x0ab.tmp", 5, false, false, false},  // a save still running
+        {".image.hex.k3v9x0ac.tmp", 120, false, true, false}, // a link, not a file of ours
+        {".other.hex.k3v9x0aa.tmp", 120, false, false, false},
+        {".image.hex.k3v9x0a.tmp", 120, false, false, false},
+        {".image.hex.K3V9X0AA.tmp", 120, false, false, false},
+        {"image.hex.k3v9x0aa.tmp", 120, false, false, false},
+        {".image.hex.k3v9x0aa.tmp~", 120, false, false, false},
+    };
+    if (file_test::RunningAsRoot())
+        leftovers.push_back({".image.hex.k3v9x0ad.tmp", 120, true, false, false});
+    std::vector<std::string> expected = {"image.hex"};
+    for (const Leftover& l : leftovers) {
+        const fs::path p = dir / l.name;
+        if (l.link)
+            fs::create_symlink("image.hex", p);
+        else
+            WriteAll(p, "partial");
+        if (l.others) {
+            ASSERT_EQ(::lchown(p.c_str(), kOther, kOther), 0);
+        }
+        const timespec when[2] = {{::time(nullptr) - l.ageSeconds, 0},
+                                  {::time(nullptr) - l.ageSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+        if (!l.removed) expected.push_back(l.name);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    ASSERT_EQ(Save(target), 0);
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(Entries(dir.path()), expected);
+}
+
+} // namespace
