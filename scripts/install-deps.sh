@@ -18,6 +18,8 @@ packages=(
   python3
   # tests of tolvanhex: HEX files from srec_cat, its bash completion with bash-completion's helpers
   srecord bash-completion
+  # tests: the AppStream metainfo
+  appstream
 )
 
 missing=()

@@ -8,9 +8,23 @@ build="${TOLVAN_PACKAGE_DIR:-$repo/build-package}"
 
 bash "$repo/scripts/install-deps.sh"
 
+# The distribution's hardening flags: stack protector, fortified functions (which need the
+# preprocessor flags), full RELRO with immediate binding, and position-independent programs.
+# Asked from the source folder, so that the file-prefix map names it.
+buildflag() { (cd "$repo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+cppflags="$(buildflag CPPFLAGS)"
+cflags="$(buildflag CFLAGS) $cppflags"
+cxxflags="$(buildflag CXXFLAGS) $cppflags"
+ldflags="$(buildflag LDFLAGS)"
+
 # Tests and benchmarks are not part of the package; leaving them out keeps the build short.
+# The flags are given on every run, not only the first, so a folder configured before
+# keeps up with them.
 cmake -S "$repo" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DTOLVAN_GUI=ON -DBUILD_TESTING=OFF -DTOLVAN_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=Release -DTOLVAN_GUI=ON -DBUILD_TESTING=OFF -DTOLVAN_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 cmake --build "$build"
 
 rm -f "$build"/tolvan_*.deb
@@ -37,11 +51,15 @@ done
 # load: a library missing here means the editor does not use it (yet), not a broken rule.
 named=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | awk '{ printf "%s ", $1 }')"
 for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libfontconfig1 libstdc++6 \
-  qt6-qpa-plugins fonts-dejavu-core fonts-wqy-microhei; do
+  qt6-translations-l10n fonts-dejavu-core fonts-wqy-microhei; do
   if [[ "$named" != *" $p "* ]]; then
     echo "package.sh: warning: Depends does not name $p" >&2
   fi
 done
+
+if [[ " $(dpkg-deb -f "$deb" Recommends | tr ',|' '  ') " != *" qt6-wayland "* ]]; then
+  echo "package.sh: warning: Recommends does not name qt6-wayland" >&2
+fi
 
 dpkg-deb -I "$deb"
 echo "$deb"
