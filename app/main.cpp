@@ -1,56 +1,67 @@
-// tolvan [FILE]: the Intel HEX editor. A file named on the command line is opened as if it
-// had been chosen with Open. --help and --version answer on the terminal and open no window.
+// tolvan [OPTION]... [--] [FILE]: the Intel HEX editor. A file named on the command line is
+// opened as if it had been chosen with Open. --help, --version and a wrong command line answer
+// on the terminal and open no window.
+#include "app/command_line.h"
 #include "app/tolvan_app.h"
+#include "platform/core/system_names.h"
 #include "platform/qt/qt_application.h"
 #include "res/resources.h"
 #include "res/version_info.h"
 
+#include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 // The application object exists before anything else runs.
 CtolvanApp theApp;
 
-void PrintUsage(const char* program) {
-    std::printf("Usage: %s [FILE]\n"
-                "       %s --help | --version\n"
-                "\n"
-                "tolvan edits Intel HEX files: it shows the data bytes of every record as a grid,\n"
-                "overwrites them nibble by nibble, fills, copies and pastes them, prints the file\n"
-                "and saves it back with fresh checksums, each record's count, address and type\n"
-                "kept as read.\n"
-                "\n"
-                "  FILE       an Intel HEX file to load at start-up\n"
-                "  --help     show this help and exit\n"
-                "  --version  show the version and exit\n",
-                program, program);
-}
-
-// Answers --help and --version; true when the program should end with that answer.
-bool AnswerOnTerminal(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintUsage("tolvan");
-            return true;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("tolvan %s\n", VersionString(GetVersionInfo().fileVersion).c_str());
-            return true;
-        }
-    }
-    return false;
-}
+// What the toolkit is given; it keeps pointers into these for as long as it runs.
+std::vector<std::string> g_toolkitArgs;
+std::vector<char*> g_toolkitArgv;
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The names on the command line are in the locale's character set.
+    std::setlocale(LC_ALL, "");
+
     // Before any window system is asked for: these work without a display.
-    if (AnswerOnTerminal(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
-    QtApplicationBackend backend(argc, argv);
+    const TolvanCommandLine line = ParseTolvanCommandLine(argc, argv);
+    switch (line.action) {
+    case TolvanCommandLine::Action::Help:
+        std::fputs(TolvanUsage().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case TolvanCommandLine::Action::Version:
+        std::printf("tolvan %s\n", VersionString(GetVersionInfo().fileVersion).c_str());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case TolvanCommandLine::Action::Error:
+        std::fprintf(stderr, "tolvan: %s Try 'tolvan --help'.\n", line.error.c_str());
+        return kCommandLineErrorStatus;
+    case TolvanCommandLine::Action::Run:
+        break;
+    }
+    if (line.files.size() > 1) {
+        // The editor holds one file; the others are named, so that none goes unnoticed.
+        std::string rest;
+        for (std::size_t i = 1; i < line.files.size(); ++i)
+            rest += " \"" + FileNameToSystem(line.files[i]) + "\"";
+        std::fprintf(stderr, "tolvan: one file at a time; not opened:%s\n", rest.c_str());
+    }
+
+    g_toolkitArgs = line.toolkitArgs;
+    for (std::string& a : g_toolkitArgs)
+        g_toolkitArgv.push_back(a.data());
+    g_toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(g_toolkitArgs.size());
+    QtApplicationBackend backend(toolkitArgc, g_toolkitArgv.data());
     InstallResources();
     if (const std::string title = AfxLoadString(57344); !title.empty()) theApp.m_pszAppName = title;
-    theApp.SetCommandLine(backend.Arguments());
+    if (line.files.empty())
+        theApp.SetCommandLine({});
+    else
+        theApp.SetCommandLine({line.files.front()});
     const int code = theApp.Run();
     // Nothing of the shell may outlive the windowing system it was built on.
     if (CSingleDocTemplate* t = theApp.GetDocTemplate()) t->CloseAllDocuments();

@@ -204,12 +204,19 @@ check "the xcb platform plugin is installed" \
 check "the grid and interface fonts are installed" \
   in_root ls /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
-check "desktop entry, icons and manual pages are installed" \
+check "Qt's Chinese translations are installed (the file and print dialogs speak Chinese)" \
+  in_root sh -c 'ls /usr/share/qt6/translations/qtbase_zh_CN.qm'
+check "desktop entry, icons, metainfo and manual pages are installed" \
   in_root ls /usr/share/applications/tolvan.desktop \
   /usr/share/icons/hicolor/16x16/apps/tolvan.png \
   /usr/share/icons/hicolor/32x32/apps/tolvan.png \
   /usr/share/icons/hicolor/48x48/apps/tolvan.png \
+  /usr/share/metainfo/invalid.tolvan.tolvan.metainfo.xml \
   /usr/share/man/man1/tolvan.1.gz /usr/share/man/man1/tolvanhex.1.gz
+check "the copyright file and the changelog are installed" \
+  in_root ls /usr/share/doc/tolvan/copyright /usr/share/doc/tolvan/changelog.gz
+check "tolvan --bogus is refused with status 2 and opens no window" \
+  in_root sh -c 'status=0; QT_QPA_PLATFORM=offscreen tolvan --bogus 2>/dev/null || status=$?; [ "$status" -eq 2 ]'
 
 if [ "$failures" -ne 0 ]; then
   say "$failures check(s) failed"

@@ -20,6 +20,8 @@ packages=(
   srecord bash-completion
   # tests: the AppStream metainfo
   appstream
+  # tests: the manual page rendered as man renders it; a GB18030 locale for file names
+  groff-base locales
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "platform/core/file.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/system_names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,7 +68,7 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
         break;
     }
     if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
-    m_fd = ::open(m_path.c_str(), oflags, 0666);
+    m_fd = ::open(FileNameToSystem(m_path).c_str(), oflags, 0666);
     if (m_fd < 0) refuse(errno);
     if (::fstat(m_fd, &st) != 0) refuse(errno);
     if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);

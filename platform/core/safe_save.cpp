@@ -1,6 +1,7 @@
 #include "platform/core/safe_save.h"
 
 #include "platform/core/file.h"
+#include "platform/core/system_names.h"
 
 #include <cerrno>
 #include <csignal>
@@ -281,6 +282,9 @@ bool CSafeSaveFile::Open(const char* path) {
     m_target.clear();
     m_name.clear();
     if (!path || !*path) return Fail(ENOENT);
+    // Everything below asks the system, which spells names in the locale's bytes.
+    const std::string systemPath = FileNameToSystem(path);
+    path = systemPath.c_str();
 
     Resolved r;
     if (const int err = Resolve(path, r)) return Fail(err);

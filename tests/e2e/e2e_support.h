@@ -161,15 +161,22 @@ class TempHome {
 };
 
 // The real editor, started with args in home (HOME and XDG_CONFIG_HOME=home/config) on the X
-// server of DISPLAY, or with no display at all; its standard output goes to stdoutFile when
-// one is named. Still running when it goes, it is ended with SIGTERM.
+// server of DISPLAY, or with no display at all; its standard output and error go to
+// stdoutFile and stderrFile when they are named, and extraEnv ("NAME=value") is added to its
+// environment. Still running when it goes, it is ended with SIGTERM.
 class EditorProcess {
   public:
     EditorProcess(const std::filesystem::path& home, std::vector<std::string> args,
-                  bool withDisplay = true, const std::filesystem::path& stdoutFile = {}) {
+                  bool withDisplay = true, const std::filesystem::path& stdoutFile = {},
+                  const std::filesystem::path& stderrFile = {},
+                  const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
+            bool replaced = false;
+            for (const std::string& x : extraEnv)
+                replaced |= v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            if (replaced) continue;
             if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
                 v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
                 (!withDisplay && v.rfind("DISPLAY=", 0) == 0) ||
@@ -180,6 +187,7 @@ class EditorProcess {
         env.push_back("HOME=" + home.string());
         env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
         if (withDisplay) env.push_back("QT_QPA_PLATFORM=xcb");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& v : env)
             envp.push_back(v.data());
@@ -193,6 +201,9 @@ class EditorProcess {
         posix_spawn_file_actions_init(&actions);
         if (!stdoutFile.empty())
             posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!stderrFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = 0;

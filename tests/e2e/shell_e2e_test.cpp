@@ -2,8 +2,9 @@
 // drives it: a real Alt press and release, then a menu's access key, opens each menu; the
 // accelerators fill, copy and leave the grid alone; the Help menu opens the About box, which
 // Escape closes; Caps Lock and Num Lock light their status-bar panes. --help and --version
-// answer on the terminal without any display. Screenshots of the window, of each menu open
-// and of the About box go to the shots folder.
+// answer on the terminal without any display; a wrong command line is one line on stderr and
+// no window; of two files the first opens; a GB18030 file name opens. Screenshots of the window, of
+// each menu open and of the About box go to the shots folder.
 #include "tests/e2e/e2e_support.h"
 #include <QImage>
 
@@ -39,14 +40,18 @@ using e2e::WindowRect;
 // The editor with a home of its own, so that no settings of the user are touched.
 class Editor {
   public:
-    Editor(std::vector<std::string> args, bool withDisplay)
-        : m_home("tolvan-shell-e2e"),
-          m_process(m_home.Path(), std::move(args), withDisplay, StdoutFile()) {}
+    Editor(std::vector<std::string> args, bool withDisplay,
+           const std::vector<std::string>& extraEnv = {})
+        : m_home("tolvan-shell-e2e"), m_process(m_home.Path(), std::move(args), withDisplay,
+                                                StdoutFile(), StderrFile(), extraEnv) {}
     std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
+    bool Running() const { return m_process.Running(); }
     std::string Stdout() const { return Output("cat '" + StdoutFile().string() + "'"); }
+    std::string Stderr() const { return Output("cat '" + StderrFile().string() + "'"); }
 
   private:
     std::filesystem::path StdoutFile() const { return m_home.Path() / "stdout.txt"; }
+    std::filesystem::path StderrFile() const { return m_home.Path() / "stderr.txt"; }
 
     e2e::TempHome m_home;
     e2e::EditorProcess m_process; // ends before its home goes
@@ -79,12 +84,92 @@ TEST(ShellTerminal, HelpAndVersionAnswerWithoutADisplay) {
         const char* option;
         const char* says;
     };
-    for (const Case c :
-         {Case{"--help", "Usage: tolvan [FILE]"}, Case{"--version", "tolvan 1.1.0.1"}}) {
+    for (const Case c : {Case{"--help", "Usage: tolvan [OPTION]... [--] [FILE]"},
+                         Case{"--version", "tolvan 1.1.0.1"}}) {
         Editor editor({c.option}, false);
         EXPECT_EQ(editor.WaitForExit(10000), std::optional<int>(0)) << c.option;
         EXPECT_NE(editor.Stdout().find(c.says), std::string::npos) << editor.Stdout();
     }
+}
+
+// The lines of a text, without the toolkit's own diagnostics ("qt.qpa...: ...",
+// "QStandardPaths: ..."), which the test machine's setting may cause and which are not the
+// program's.
+std::vector<std::string> ProgramLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.rfind("qt.", 0) != 0 && line.rfind("QStandardPaths: ", 0) != 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(ShellTerminal, AWrongCommandLineIsOneLineOnStderrAStatusOf2AndNoWindow) {
+    // With a display when there is one of the test's own: the window must not come up.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"-x", "a.hex"},
+          std::vector<std::string>{"a.hex", "-platform"}}) {
+        Editor editor(args, g_underXvfb);
+        EXPECT_EQ(editor.WaitForExit(10000), std::optional<int>(2)) << args[0];
+        const std::vector<std::string> lines = ProgramLines(editor.Stderr());
+        ASSERT_EQ(lines.size(), 1u) << editor.Stderr();
+        EXPECT_EQ(lines[0].rfind("tolvan: ", 0), 0u) << lines[0];
+        EXPECT_TRUE(editor.Stdout().empty()) << editor.Stdout();
+        if (g_underXvfb) {
+            EXPECT_FALSE(WindowShown("^tolvan 1\\.1$"));
+        }
+    }
+    Editor editor({"--bogus"}, false);
+    ASSERT_EQ(editor.WaitForExit(10000), std::optional<int>(2));
+    EXPECT_NE(editor.Stderr().find("'bogus'"), std::string::npos) << editor.Stderr();
+}
+
+// Files on the command line, opened by the real editor in the test's X server: the first of
+// two opens and the second is named on stderr; a file spelled in GB18030 opens under a
+// GB18030 locale.
+class ShellCommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = e2e::WhyItCannotRun(g_underXvfb); !why.empty())
+            GTEST_SKIP() << why;
+        // An editor of an earlier test may still be closing.
+        ASSERT_TRUE(Poll([] { return !WindowShown("^tolvan 1\\.1$"); }));
+    }
+    // Whether the editor's window shows a file: the caret's red cell is drawn.
+    static bool FileShows() {
+        const std::string window = FindWindow("^tolvan 1\\.1$");
+        if (window.empty()) return false;
+        return Poll([] { return RedCell(Screenshot("command-line")).has_value(); });
+    }
+};
+
+TEST_F(ShellCommandLine, OfTwoFilesTheFirstOpensAndTheOtherIsNamedOnStderr) {
+    Editor editor({TOLVAN_SAMPLES "/small.hex", "other file.hex"}, true);
+    EXPECT_TRUE(FileShows()) << editor.Stderr();
+    EXPECT_TRUE(editor.Running());
+    const std::vector<std::string> lines = ProgramLines(editor.Stderr());
+    ASSERT_EQ(lines.size(), 1u) << editor.Stderr();
+    EXPECT_NE(lines[0].find("\"other file.hex\""), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("small.hex"), std::string::npos) << lines[0];
+}
+
+TEST_F(ShellCommandLine, AFileSpelledInGb18030OpensUnderAGb18030Locale) {
+    if (!std::filesystem::exists(TOLVAN_TEST_LOCPATH "/zh_CN.GB18030/LC_CTYPE"))
+        GTEST_SKIP() << "no zh_CN.GB18030 locale was made (apt-get install locales)";
+    e2e::TempHome files("tolvan-gb18030-name");
+    // "数据.hex" (data) in GB18030.
+    const std::filesystem::path named = files.Path() / "\xCA\xFD\xBE\xDD.hex";
+    std::filesystem::copy_file(TOLVAN_SAMPLES "/small.hex", named);
+    Editor editor({named.string()}, true,
+                  {"LOCPATH=" TOLVAN_TEST_LOCPATH, "LC_ALL=zh_CN.GB18030", "LANG=zh_CN.GB18030"});
+    EXPECT_TRUE(FileShows()) << editor.Stderr();
+    // No message box: the one window is the editor's.
+    EXPECT_TRUE(WindowShown("^tolvan 1\\.1$"));
+    EXPECT_FALSE(WindowShown("^tolvan$")) << "a message box came up";
 }
 
 class ShellEndToEnd : public ::testing::Test {
