@@ -1,5 +1,6 @@
 #include "platform/qt/qt_dc.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -25,13 +27,43 @@ inline constexpr int kGlyphCount = 95; // the printable ASCII characters
 // Past this many font and colour pairs text is drawn through the painter instead.
 inline constexpr std::size_t kMaxAtlases = 512;
 
-struct GlyphAtlas {
-    QImage image; // the glyphs side by side, each advance wide and one cell high
-    int advance = 0;
-    int cellHeight = 0;
+// The printable characters of one font in one colour pair, each pre-rendered with its
+// background into a block of its own, advance wide and one cell high, row after row. A glyph
+// is rendered the first time it is asked for: the grid uses 17 of the 95, and an atlas
+// rendered whole would hold the rest for nothing.
+class GlyphAtlas {
+  public:
+    GlyphAtlas(const QtResolvedFont& font, COLORREF fg, COLORREF bg)
+        : m_font(font), m_fg(fg), m_bg(bg) {}
+    int Advance() const { return m_font.advance; }
+    int CellHeight() const { return m_font.cellHeight; }
+    // glyph counts from kFirstGlyph; rows of Advance() pixels.
+    const QRgb* Glyph(int glyph) {
+        std::unique_ptr<QRgb[]>& block = m_glyphs[static_cast<std::size_t>(glyph)];
+        if (!block) block = Render(glyph);
+        return block.get();
+    }
+
+  private:
+    std::unique_ptr<QRgb[]> Render(int glyph) const {
+        const int w = m_font.advance, h = m_font.cellHeight;
+        auto block = std::make_unique<QRgb[]>(static_cast<std::size_t>(w) * h);
+        QImage image(reinterpret_cast<uchar*>(block.get()), w, h, w * 4, QImage::Format_RGB32);
+        image.fill(QtColor(m_bg));
+        QPainter p(&image);
+        p.setFont(m_font.font);
+        p.setPen(QtColor(m_fg));
+        p.drawText(0, m_font.ascent, QString(QChar(static_cast<ushort>(kFirstGlyph + glyph))));
+        return block;
+    }
+
+    const QtResolvedFont& m_font;
+    COLORREF m_fg;
+    COLORREF m_bg;
+    std::array<std::unique_ptr<QRgb[]>, kGlyphCount> m_glyphs;
 };
 
-using AtlasKey = std::tuple<const QtResolvedFont*, QRgb, QRgb>;
+using AtlasKey = std::tuple<const QtResolvedFont*, COLORREF, COLORREF>;
 std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>* g_atlases = nullptr;
 
 void ReleaseAtlases() {
@@ -43,34 +75,26 @@ QRgb ToRgb(COLORREF c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-const GlyphAtlas* AtlasFor(const QtResolvedFont& font, COLORREF fg, COLORREF bg) {
-    if (!font.fixedAdvance || font.cellHeight <= 0) return nullptr;
+GlyphAtlas* AtlasFor(const QtResolvedFont& font, COLORREF fg, COLORREF bg) {
+    if (!font.fixedAdvance || font.cellHeight <= 0 || font.advance <= 0) return nullptr;
     if (!g_atlases) {
         g_atlases = new std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>;
         qAddPostRoutine(ReleaseAtlases);
     }
-    const AtlasKey key{&font, ToRgb(fg), ToRgb(bg)};
+    // Colours compare as the pixels they give (a COLORREF's top byte is not a colour).
+    const AtlasKey key{&font, fg & 0xFFFFFFu, bg & 0xFFFFFFu};
     if (auto it = g_atlases->find(key); it != g_atlases->end()) return it->second.get();
     if (g_atlases->size() >= kMaxAtlases) return nullptr;
-
-    auto atlas = std::make_unique<GlyphAtlas>();
-    atlas->advance = font.advance;
-    atlas->cellHeight = font.cellHeight;
-    atlas->image = QImage(font.advance * kGlyphCount, font.cellHeight, QImage::Format_RGB32);
-    atlas->image.fill(ToRgb(bg));
-    QPainter p(&atlas->image);
-    p.setFont(font.font);
-    p.setPen(QtColor(fg));
-    for (int i = 0; i < kGlyphCount; ++i) {
-        const int x = i * font.advance;
-        p.setClipRect(x, 0, font.advance, font.cellHeight);
-        p.drawText(x, font.ascent, QString(QChar(static_cast<ushort>(kFirstGlyph + i))));
-    }
-    p.end();
-    const GlyphAtlas* result = atlas.get();
+    auto atlas = std::make_unique<GlyphAtlas>(font, fg, bg);
+    GlyphAtlas* result = atlas.get();
     g_atlases->emplace(key, std::move(atlas));
     return result;
 }
+
+bool g_plainPainting = [] {
+    const QByteArray plain = qgetenv("TOLVAN_PLAIN_PAINT");
+    return !plain.isEmpty() && plain != "0";
+}();
 
 bool IsPrintableAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
@@ -167,6 +191,14 @@ bool SharesMemory(const QImage& a, const QImage& b) {
 
 } // namespace
 
+void QtSetPlainPainting(bool plain) {
+    g_plainPainting = plain;
+}
+
+bool QtPlainPainting() {
+    return g_plainPainting;
+}
+
 QImage& ReuseSurface(QImage& cache, int width, int height) {
     const QSize size(std::max(width, 1), std::max(height, 1));
     if (cache.size() != size || cache.format() != QImage::Format_RGB32)
@@ -227,6 +259,21 @@ BOOL QtDCBase::PaintText(QPainter& painter, QPaintDevice* device, int x, int y,
     return TRUE;
 }
 
+BOOL QtDCBase::PaintCells(QPainter& painter, int x, int y, std::string_view text) {
+    const int advance = m_font->advance;
+    painter.setFont(m_font->font);
+    painter.setPen(QtColor(m_fg));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const QRect cell(x + static_cast<int>(i) * advance, y, advance, m_font->cellHeight);
+        painter.fillRect(cell, QtColor(m_bg));
+        painter.save();
+        painter.setClipRect(cell, Qt::IntersectClip);
+        painter.drawText(cell.x(), y + m_font->ascent, QString(QLatin1Char(text[i])));
+        painter.restore();
+    }
+    return TRUE;
+}
+
 // ---- off-screen surface ---------------------------------------------------------------------
 
 QtImageDC::QtImageDC(QImage* image, int dpiX, int dpiY, QImage* surfaceCache)
@@ -264,29 +311,30 @@ CSize QtImageDC::GetTextExtent(std::string_view text) {
 
 BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) return TRUE;
-    if (!m_atlas) m_atlas = AtlasFor(*m_font, m_fg, m_bg);
-    const auto* atlas = static_cast<const GlyphAtlas*>(m_atlas);
-    if (!atlas || !Is32Bit(*m_image) || !IsPrintableAscii(text))
+    if (!m_atlas && !g_plainPainting) m_atlas = AtlasFor(*m_font, m_fg, m_bg);
+    auto* atlas = static_cast<GlyphAtlas*>(m_atlas);
+    if (!m_font->fixedAdvance || m_font->advance <= 0 || !IsPrintableAscii(text))
         return PaintText(Painter(), m_image, x, y, text);
+    if (g_plainPainting || !atlas || !Is32Bit(*m_image)) return PaintCells(Painter(), x, y, text);
 
     const QRect bounds = Bounds();
-    int rowStart = y, rows = atlas->cellHeight, atlasRow = 0;
+    int rowStart = y, rows = atlas->CellHeight(), atlasRow = 0;
     if (!Clip(rowStart, rows, atlasRow, bounds.top(), bounds.bottom() + 1)) return TRUE;
     const qsizetype stride = m_image->bytesPerLine();
-    const qsizetype atlasStride = atlas->image.bytesPerLine();
     uchar* bits = m_image->bits();
-    const uchar* glyphs = atlas->image.constBits();
-    const int advance = atlas->advance;
+    const int advance = atlas->Advance();
+    const qsizetype glyphStride = static_cast<qsizetype>(advance) * 4;
     for (std::size_t i = 0; i < text.size(); ++i) {
         int cellX = x + static_cast<int>(i) * advance;
         if (cellX > bounds.right()) break;
         int cellWidth = advance, glyphX = 0;
         if (!Clip(cellX, cellWidth, glyphX, bounds.left(), bounds.right() + 1)) continue;
         const int glyph = static_cast<unsigned char>(text[i]) - kFirstGlyph;
-        const uchar* src = glyphs + atlasRow * atlasStride + (glyph * advance + glyphX) * 4;
+        const auto* src = reinterpret_cast<const uchar*>(atlas->Glyph(glyph)) +
+                          atlasRow * glyphStride + glyphX * 4;
         uchar* dst = bits + rowStart * stride + cellX * 4;
         const int bytes = cellWidth * 4;
-        for (int r = 0; r < rows; ++r, src += atlasStride, dst += stride) {
+        for (int r = 0; r < rows; ++r, src += glyphStride, dst += stride) {
             // A cell row is a few dozen bytes: inline moves, no library call.
             int b = 0;
             for (; b + 16 <= bytes; b += 16)
@@ -303,7 +351,7 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
     StateChanged();
     int left = rect.left, width = rect.Width(), unused = 0;
     int top = rect.top, height = rect.Height();
-    if (!Is32Bit(*m_image)) {
+    if (g_plainPainting || !Is32Bit(*m_image)) {
         Painter().fillRect(QRect(left, top, width, height), QtColor(color));
         return;
     }
@@ -342,7 +390,7 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
     auto* src = dynamic_cast<QtImageDC*>(&source);
     if (!src) return FALSE;
     const QImage& from = src->Image();
-    if (!Is32Bit(*m_image) || !Is32Bit(from)) {
+    if (g_plainPainting || !Is32Bit(*m_image) || !Is32Bit(from)) {
         Painter().drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
         return TRUE;
     }
@@ -406,8 +454,9 @@ std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height)
     const int dpiY = device ? device->logicalDpiY() : 96;
     QPoint offset;
     QRect clip;
-    QImage* target =
-        m_placement == kSurfaceInPlace ? DirectTarget(*m_painter, offset, clip) : nullptr;
+    QImage* target = m_placement == kSurfaceInPlace && !g_plainPainting
+                         ? DirectTarget(*m_painter, offset, clip)
+                         : nullptr;
     const QRect area(offset, QSize(width, height));
     if (target && !area.isEmpty() && target->rect().contains(area)) {
         const qsizetype stride = target->bytesPerLine();
@@ -428,7 +477,8 @@ BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int s
     const QImage& from = src->Image();
     QPoint offset;
     QRect clip;
-    if (QImage* target = Is32Bit(from) ? DirectTarget(*m_painter, offset, clip) : nullptr) {
+    if (QImage* target =
+            Is32Bit(from) && !g_plainPainting ? DirectTarget(*m_painter, offset, clip) : nullptr) {
         // Straight into the window's backing image: the block is already opaque.
         QRect block(x + offset.x(), y + offset.y(), width, height);
         block &= clip;

@@ -40,6 +40,10 @@ class QtDCBase : public CDC {
     virtual void StateChanged() {}
     // Opaque text through a painter: the cells are filled with the background colour first.
     BOOL PaintText(QPainter& painter, QPaintDevice* device, int x, int y, std::string_view text);
+    // The same for printable ASCII in a fixed-pitch face, one character cell at a time, each
+    // clipped to its cell as the glyph atlas holds it (a glyph's antialiased edge can reach a
+    // pixel into the next cell, which a whole string would show).
+    BOOL PaintCells(QPainter& painter, int x, int y, std::string_view text);
     CSize MeasureText(QPaintDevice* device, std::string_view text) const;
 
     const CFont* m_selected = nullptr;
@@ -90,7 +94,7 @@ class QtImageDC : public QtDCBase {
     bool m_inPlace = false;
     QRect m_bounds;
     std::unique_ptr<QPainter> m_painter; // opened only for text the atlas cannot draw
-    const void* m_atlas = nullptr;       // the atlas of the current font and colours
+    void* m_atlas = nullptr;             // the atlas of the current font and colours
 };
 
 // A context over a painter that is already active on its device.
@@ -124,6 +128,13 @@ class QtPainterDC : public QtDCBase {
     QImage* m_surfaceCache;
     SurfacePlacement m_placement;
 };
+
+// Plain painting: every text, fill and copy goes through QPainter, and no surface is drawn in
+// place. It paints the same pixels as the fast paths above, slower; it is there to check them
+// against and to fall back on. Off unless TOLVAN_PLAIN_PAINT is set to anything but 0 in the
+// environment at start-up; contexts made after a change follow it.
+void QtSetPlainPainting(bool plain);
+bool QtPlainPainting();
 
 QColor QtColor(COLORREF color);
 // The cached surface at the size asked for: kept while the size stays, made anew otherwise.

@@ -85,6 +85,44 @@ TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
     }
 }
 
+// The fast paths (glyphs copied from the atlas, the surface drawn in place in the window's
+// backing image) against plain QPainter calls: the same frames, the same pixels.
+TEST_F(ViewWindowPaintTest, PlainPaintingShowsTheSamePixelsAsTheFastPaths) {
+    ASSERT_FALSE(QtPlainPainting()) << "the suite runs the fast paths unless told otherwise";
+    const auto bothWays = [&](const char* what) {
+        QtSetPlainPainting(false);
+        canvas->repaint();
+        const QImage fastShown = Shown(canvas);
+        const QImage fastDrawn = Drawn();
+        QtSetPlainPainting(true);
+        canvas->repaint();
+        const QImage plainShown = Shown(canvas);
+        const QImage plainDrawn = Drawn();
+        QtSetPlainPainting(false);
+        EXPECT_EQ(fastShown, plainShown) << what << ": in the window";
+        EXPECT_EQ(fastDrawn, plainDrawn) << what << ": on a surface of its own";
+        EXPECT_EQ(fastShown, fastDrawn) << what;
+    };
+    bothWays("as opened");
+    view.LineDown();
+    view.CaretRight();
+    QApplication::processEvents();
+    bothWays("moved, the low digit pending");
+    view.m_nSelStart = 3;
+    view.m_nCaret = 40;
+    canvas->update();
+    QApplication::processEvents();
+    bothWays("a selection over three rows");
+    view.OnHScroll(SB_LINEDOWN, 0, nullptr);
+    view.OnHScroll(SB_LINEDOWN, 0, nullptr);
+    view.OnHScroll(SB_LINEDOWN, 0, nullptr);
+    QApplication::processEvents();
+    bothWays("scrolled right: cells cut at the left edge");
+    window.resize(517, 333);
+    QApplication::processEvents();
+    bothWays("a size that cuts cells at the right and bottom edges");
+}
+
 // A long file's thumb is short and moves a pixel every few rows; a short file's thumb is long
 // and moves many pixels a row.
 struct BarCase {
