@@ -2,10 +2,6 @@
 
 #include "res/resource_ids.h"
 
-#ifndef TOLVAN_RES_DIR
-#define TOLVAN_RES_DIR "res"
-#endif
-
 std::span<const std::uint8_t> ResourceToolbarBitmap(UINT id) {
     if (id == IDR_MAINFRAME) return ResourceFileBytes("toolbar128.bmp");
     if (id == IDR_MAINFRAME_256) return ResourceFileBytes("toolbar129.bmp");
@@ -29,8 +25,4 @@ std::span<const std::uint8_t> ResourceAppIconPng(int size) {
     default:
         return {};
     }
-}
-
-std::string ResourceSourceDir() {
-    return TOLVAN_RES_DIR;
 }

@@ -26,6 +26,3 @@ std::span<const std::uint8_t> ResourceIcon(UINT id);
 
 // The PNG of the application icon at 16, 32 or 48 pixels; empty for other sizes.
 std::span<const std::uint8_t> ResourceAppIconPng(int size);
-
-// The res/ folder of the source tree, where the same files lie.
-std::string ResourceSourceDir();

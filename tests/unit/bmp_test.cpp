@@ -340,7 +340,7 @@ const StripCase kStrips[] = {{IDR_MAINFRAME, "toolbar128.bmp", 4},
 TEST(ToolbarImages, EightSixteenByFifteenImagesAtTheirDepth) {
     for (const StripCase& c : kStrips) {
         BmpImage fromFile;
-        ASSERT_EQ(ReadBmpFile(ResourceSourceDir() + "/" + c.file, fromFile), BmpError::None)
+        ASSERT_EQ(ReadBmpFile(std::string(TOLVAN_RES_DIR "/") + c.file, fromFile), BmpError::None)
             << c.file;
         EXPECT_EQ(fromFile.width, 128) << c.file;
         EXPECT_EQ(fromFile.height, 15) << c.file;

@@ -511,7 +511,7 @@ TEST(Files, TheBuiltInImagesAreTheCommittedFiles) {
     const std::vector<std::string_view> names = ResourceFileNames();
     EXPECT_EQ(names.size(), 7u);
     for (std::string_view name : names) {
-        const std::string onDisk = ReadWhole(ResourceSourceDir() + "/" + std::string(name));
+        const std::string onDisk = ReadWhole(TOLVAN_RES_DIR "/" + std::string(name));
         const std::span<const std::uint8_t> built = ResourceFileBytes(name);
         ASSERT_FALSE(onDisk.empty()) << name;
         ASSERT_EQ(built.size(), onDisk.size()) << name;
@@ -532,7 +532,7 @@ TEST(Files, TheBuiltInImagesAreTheCommittedFiles) {
 }
 
 TEST(Files, TheDesktopEntryStartsTheEditorWithItsIcon) {
-    std::ifstream in(ResourceSourceDir() + "/tolvan.desktop");
+    std::ifstream in(TOLVAN_RES_DIR "/tolvan.desktop");
     ASSERT_TRUE(in);
     std::string line;
     std::getline(in, line);
