@@ -254,6 +254,19 @@ TEST(Tolvanhex, AStandardOutputThatCannotTakeTheTextIsAFailedWrite) {
     }
 }
 
+// A FIFO, a device or any other file that is not a regular file cannot be replaced: the save
+// refuses it at once instead of waiting for a reader.
+TEST(Tolvanhex, AFifoAsTheOutputIsRefusedWithoutWaiting) {
+    TempDir dir;
+    WriteAll(dir / "in.hex", ":0201000012AB40\r\n" + kEof);
+    const fs::path fifo = dir / "out.hex";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const RunResult r =
+        Shell("\"$T\" rewrite \"$1\" \"$2\"", {(dir / "in.hex").string(), fifo.string()});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err.rfind("tolvanhex: cannot write " + fifo.string() + ": ", 0), 0u) << r.err;
+}
+
 // Beyond the file-size limit a write fails with EFBIG instead of the signal ending the tool:
 // the save reports it, removes its temporary file and leaves the old file as it was.
 TEST(Tolvanhex, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
