@@ -4,7 +4,6 @@
 
 #include "platform/core/app.h"
 #include "platform/core/services.h"
-#include "view/tolvan_view.h"
 
 #include <string>
 
@@ -33,9 +32,9 @@ void CtolvanDoc::OnFileOpen() {
         // framework shows why.
         if (LoadHexFile(path.c_str())) {
             if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path);
-        } else if (CtolvanView* view = GetView()) {
+        } else {
             // The buffer now holds the rejected file's text: the old image is gone.
-            view->ClearData();
+            DetachImage();
         }
     } else if (result != IDCANCEL) {
         AfxMessageBox("文件打开错误");

@@ -1,7 +1,6 @@
 #include "doc/tolvan_doc.h"
 
 #include "platform/core/command_ids.h"
-#include "view/tolvan_view.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +21,16 @@ CtolvanDoc::~CtolvanDoc() {
     std::free(m_pScratch);
 }
 
-BOOL CtolvanDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }
+BOOL CtolvanDoc::OnNewDocument() {
+    return CDocument::OnNewDocument() ? TRUE : FALSE;
+}
 
 void CtolvanDoc::Serialize() {}
 
 BOOL CtolvanDoc::OnOpenDocument(const char* path) {
     if (LoadHexFile(path)) return TRUE;
-    if (CtolvanView* view = GetView()) view->ClearData();
+    DetachImage();
     return FALSE;
-}
-
-CtolvanView* CtolvanDoc::GetView() const {
-    POSITION pos = GetFirstViewPosition();
-    return static_cast<CtolvanView*>(GetNextView(pos));
 }
 
 bool CtolvanDoc::EnsureBuffer(std::uint64_t n) {

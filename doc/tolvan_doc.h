@@ -4,6 +4,7 @@
 // record table with the header of every record read.
 #pragma once
 
+#include "doc/hex_parse.h"
 #include "platform/core/array.h"
 #include "platform/core/document.h"
 
@@ -14,18 +15,8 @@
 
 class CtolvanView;
 
-// The first four bytes of an Intel HEX record, exactly as read.
-struct RecordHeader {
-    unsigned char count;   // data bytes of the record, 0 to 255
-    unsigned char addrHigh;
-    unsigned char addrLow;
-    unsigned char type;    // 0 for every header a load stores
-};
-static_assert(sizeof(RecordHeader) == 4);
-
 inline constexpr std::uint32_t kInitialBufSize = 1048576;
 inline constexpr std::uint32_t kScratchSize = 65536;
-inline constexpr std::uint32_t kMaxImageSize = 65536;
 
 class CtolvanDoc : public CDocument {
   public:
@@ -40,8 +31,18 @@ class CtolvanDoc : public CDocument {
     // one chosen with Open.
     BOOL OnOpenDocument(const char* path) override;
 
-    // The one view of this document, or null.
-    CtolvanView* GetView() const;
+    // The link to the one view, all in doc/view_link.cpp (the only file of doc/ that knows
+    // the view's class): the record count of the current image, which lives in the view, and
+    // attaching the image to the view or taking it away.
+    CtolvanView* GetView() const; // null when there is none
+    int ViewRecordCount() const;  // 0 without a view
+    void SetViewRecordCount(int n);
+    void AttachImage(); // the view shows m_nDataLen bytes at m_pData
+    void DetachImage(); // the view's no-image state
+
+    // Builds the Intel HEX text of the first n records into the text buffer, followed by one
+    // NUL; nothing when the table does not hold them (BuildHexText below is the view's way in).
+    void BuildTextOfRecords(int n);
 
     // Reads the file, converts it and attaches the image to the view; 1, or 0 when the
     // conversion failed or gave no data bytes. Raises CFileException when the file cannot be
@@ -73,16 +74,11 @@ class CtolvanDoc : public CDocument {
     // Grows m_pData to hold n bytes; false when the memory cannot be had.
     bool EnsureBuffer(std::uint64_t n);
 
-    // The reader's working record list, kept between loads so that a load allocates nothing
-    // once the lists have grown: the bytes of all records end to end, and where each begins.
-    std::vector<unsigned char> m_recordBytes;
-    std::vector<std::uint32_t> m_recordStarts;
+    // The reader's outcome, kept between loads so that a load allocates nothing once its
+    // vectors have grown.
+    HexParse m_parse;
     std::vector<char> m_text;
 };
-
-// Decodes two hexadecimal characters (either case, high nibble first) into *out; 1, or 0
-// leaving *out unchanged.
-int HexPairToByte(const char* pair, unsigned char* out);
 
 // Converts the NUL-terminated Intel HEX text into the image at dest (the scratch buffer) and
 // the document's record table; writes the view's record count. Returns the image length, or

@@ -8,8 +8,14 @@
 // same record count in the view, same record table and the same 65536 bytes of scratch buffer.
 // After every success the image must fit the scratch buffer and its length must equal the sum
 // of the byte counts of the view's records.
+//
+// The same text also goes through ParseHexText with each of its decoders, the fast one and the
+// plain one: both must give the same outcome to the last field, and that outcome must be the
+// plain reader's (length, fault and its message, records, kept headers, image).
+#include "doc/hex_parse.h"
 #include "tests/unit/editor_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +42,8 @@ struct Outcome {
     int result = 0;
     std::optional<std::string> message;
     std::size_t filled = 0; // records whose headers were stored
+    std::size_t length = 0; // image bytes written
+    bool scanned = false;   // the text passed the scan: records were counted and tested
 };
 
 // Converts text as the reader must, one character and one byte at a time, changing state as
@@ -73,6 +81,7 @@ Outcome ReferenceConvert(const char* text, State& state) {
         }
     }
 
+    o.scanned = true;
     std::memset(state.scratch.data(), 0xFF, 65535);
     if (state.table.size() < records.size()) state.table.resize(records.size());
     state.recCount = static_cast<int>(records.size());
@@ -93,6 +102,7 @@ Outcome ReferenceConvert(const char* text, State& state) {
         for (std::size_t j = 0; j < c; ++j)
             state.scratch[k + j] = r[4 + j];
         k += c;
+        o.length = k;
     }
     o.result = static_cast<int>(k);
     return o;
@@ -124,6 +134,50 @@ bool SameHeader(const RecordHeader& a, const RecordHeader& b) {
            a.type == b.type;
 }
 
+bool SameParse(const HexParse& a, const HexParse& b) {
+    if (a.image != b.image || a.records != b.records) return false;
+    if (a.headers.size() != b.headers.size() || a.sources.size() != b.sources.size()) return false;
+    for (std::size_t i = 0; i < a.headers.size(); ++i)
+        if (!SameHeader(a.headers[i], b.headers[i])) return false;
+    for (std::size_t i = 0; i < a.sources.size(); ++i)
+        if (a.sources[i].line != b.sources[i].line ||
+            a.sources[i].checksum != b.sources[i].checksum)
+            return false;
+    const HexRejection& x = a.rejection;
+    const HexRejection& y = b.rejection;
+    return x.fault == y.fault && x.line == y.line && x.column == y.column && x.offset == y.offset &&
+           x.record == y.record && x.character == y.character && x.type == y.type &&
+           x.count == y.count && x.bytes == y.bytes;
+}
+
+// The reader with no document, both decoders, against the plain reader's outcome.
+void ParseAndCompare(const char* text, const Outcome& want, const State& expected) {
+    static HexParse fast;
+    static HexParse plain;
+    ParseHexText(text, fast, {true, HexDecoder::kFast});
+    ParseHexText(text, plain, {true, HexDecoder::kPlain});
+    if (!SameParse(fast, plain)) Mismatch("the plain decoder's outcome");
+
+    if (fast.Length() != want.result) Mismatch("ParseHexText's length");
+    const char* message = HexFaultMessage(fast.rejection.fault);
+    if ((message != nullptr) != want.message.has_value()) Mismatch("ParseHexText's fault");
+    if (message && *want.message != message) Mismatch("ParseHexText's message");
+    if (fast.rejection.InScan() == want.scanned) Mismatch("where ParseHexText found the fault");
+    if (!want.scanned) {
+        if (fast.records || !fast.headers.empty() || !fast.image.empty())
+            Mismatch("what ParseHexText keeps after a fault of the scan");
+        return;
+    }
+    if (fast.records != static_cast<std::size_t>(expected.recCount)) Mismatch("the records");
+    if (fast.headers.size() != want.filled) Mismatch("the kept headers' number");
+    for (std::size_t i = 0; i < want.filled; ++i)
+        if (!SameHeader(fast.headers[i], expected.table[i])) Mismatch("a kept header");
+    if (fast.sources.size() != want.filled) Mismatch("the sources' number");
+    if (fast.image.size() != want.length ||
+        !std::equal(fast.image.begin(), fast.image.end(), expected.scratch.begin()))
+        Mismatch("ParseHexText's image");
+}
+
 void ConvertAndCompare(ReaderEditor& e, const char* text) {
     static State expected;
     static State after;
@@ -148,6 +202,7 @@ void ConvertAndCompare(ReaderEditor& e, const char* text) {
         if (!SameHeader(after.table[i], expected.table[i])) Mismatch("a record header");
     }
     if (after.scratch != expected.scratch) Mismatch("the scratch buffer");
+    ParseAndCompare(text, want, expected);
 
     if (result >= 0) {
         if (result > 65536) Mismatch("the image length (beyond 64 KiB)");

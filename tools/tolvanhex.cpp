@@ -2,11 +2,10 @@
 // lines. It reads a file exactly as the editor's Open does and writes one exactly as its Save
 // does (the same writer, the same safe save), so a patched file differs from the editor's
 // rewrite of it only in the patched records.
-#include "doc/tolvan_doc.h"
-#include "platform/core/services.h"
+#include "doc/hex_parse.h"
+#include "doc/hex_write.h"
 #include "tools/input.h"
 #include "tools/patch.h"
-#include "view/tolvan_view.h"
 
 #include <cerrno>
 #include <csignal>
@@ -74,14 +73,6 @@ enum Exit {
     kBadUsage = 64
 };
 
-class StderrMessageBoxes : public IMessageBoxes {
-  public:
-    int Show(const std::string& text, UINT, const std::string&) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return IDOK;
-    }
-};
-
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -105,7 +96,7 @@ int WriteStdout(std::string_view text) {
     return kDone;
 }
 
-// What the record table does not keep: where each record starts in the file and the
+// What the record headers do not say: where each record starts in the file and the
 // checksum it was stored with.
 struct RecordFacts {
     long line = 0;
@@ -113,60 +104,22 @@ struct RecordFacts {
     int computed = 0;
 };
 
-// The records of an accepted text, in order: each ':' before the end record starts one,
-// and only pairs, CR and LF stand between.
-std::vector<RecordFacts> ScanRecords(const std::string& text) {
-    std::vector<RecordFacts> facts;
-    const std::size_t end = text.find(":00000001");
-    long line = 1;
-    std::vector<unsigned char> bytes;
-    auto finish = [&] {
-        if (facts.empty()) return;
-        RecordFacts& f = facts.back();
-        const std::size_t c = bytes.empty() ? 0 : bytes[0];
-        unsigned sum = 0;
-        for (std::size_t i = 0; i < bytes.size() && i < c + 4; ++i)
-            sum += bytes[i];
-        f.computed = static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF);
-        f.stored = bytes.size() > c + 4 ? bytes[c + 4] : -1;
-    };
-    for (std::size_t p = 0; p < end && p < text.size();) {
-        const char c = text[p];
-        if (c == ':') {
-            finish();
-            facts.push_back(RecordFacts{line, -1, 0});
-            bytes.clear();
-            ++p;
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\n') ++line;
-            ++p;
-        } else {
-            unsigned char b = 0;
-            HexPairToByte(text.c_str() + p, &b);
-            bytes.push_back(b);
-            p += 2;
-        }
-    }
-    finish();
-    return facts;
-}
-
-// The input as the editor has it after Open: the document with its image and record table,
-// its view with the record count, and what the tool adds about each record.
+// The input as the editor has it after Open: the image and the records' headers, and what
+// the tool adds about each record.
 struct Session {
-    Session() { view.SetDocument(&doc); }
-    ~Session() { view.SetDocument(nullptr); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
     std::string name; // the input as messages name it
-    CtolvanDoc doc;
-    CtolvanView view;
+    HexParse parse;
     std::vector<RecordFacts> facts;
 
-    int records() const { return view.m_nRecCount; }
-    std::uint32_t length() const { return view.m_nDataLen; }
+    int records() const { return static_cast<int>(parse.records); }
+    std::uint32_t length() const { return static_cast<std::uint32_t>(parse.image.size()); }
+    const RecordHeader& header(std::size_t i) const { return parse.headers[i]; }
 };
+
+// The reader's message, as the editor would show it.
+void Say(const char* message) {
+    if (message) std::fprintf(stderr, "%s\n", message);
+}
 
 int Load(Session& s, const std::string& path) {
     s.name = DisplayName(path);
@@ -179,17 +132,29 @@ int Load(Session& s, const std::string& path) {
     }
     if (input.truncated && !input.hasEnd) {
         // What the editor says of a file this long with no end record in its first 16 MiB.
-        AfxMessageBox("文件转换失败(目前程序不支持大于64k文件)!");
+        Say(HexFaultMessage(HexFault::kTooLarge));
         std::fprintf(stderr, "tolvanhex: %s: no end record in the first 16 MiB\n", s.name.c_str());
         return kRejected;
     }
-    CtolvanDoc& doc = s.doc;
-    doc.m_nDataLen = ConvertHexText(&doc, input.text.c_str(), doc.m_pScratch);
-    if (doc.m_nDataLen < 0) return kRejected;
-    if (doc.m_nDataLen == 0) return kEmpty;
-    std::memcpy(doc.m_pData, doc.m_pScratch, static_cast<std::size_t>(doc.m_nDataLen));
-    s.view.SetData(static_cast<std::uint32_t>(doc.m_nDataLen), doc.m_pData);
-    s.facts = ScanRecords(input.text);
+    ParseHexText(input.text.c_str(), s.parse, {true, HexDecoder::kFast});
+    if (!s.parse.Accepted()) {
+        Say(HexFaultMessage(s.parse.rejection.fault));
+        return kRejected;
+    }
+    if (s.parse.image.empty()) return kEmpty;
+    s.facts.reserve(s.parse.sources.size());
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
+        const HexRecordSource& source = s.parse.sources[i];
+        const RecordHeader& h = s.parse.headers[i];
+        unsigned sum = 0u + h.count + h.addrHigh + h.addrLow + h.type;
+        for (std::size_t j = 0; j < h.count; ++j)
+            sum += s.parse.image[offset + j];
+        offset += h.count;
+        s.facts.push_back(RecordFacts{static_cast<long>(source.line),
+                                      source.checksum ? *source.checksum : -1,
+                                      static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)});
+    }
     return kDone;
 }
 
@@ -213,11 +178,11 @@ int Dump(const Session& s) {
     std::size_t offset = 0;
     char buf[16];
     for (int i = 0; i < s.records(); ++i) {
-        const RecordHeader& h = s.doc.Header(i);
+        const RecordHeader& h = s.header(static_cast<std::size_t>(i));
         std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow, h.type);
         out += buf;
         for (int j = 0; j < h.count; ++j, ++offset) {
-            std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", s.view.m_pData[offset]);
+            std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", s.parse.image[offset]);
             out += buf;
         }
         out += '\n';
@@ -233,7 +198,7 @@ int Verify(const Session& s) {
         const RecordFacts& f = s.facts[i];
         if (f.stored == f.computed) continue;
         ++bad;
-        const RecordHeader& h = s.doc.Header(static_cast<std::ptrdiff_t>(i));
+        const RecordHeader& h = s.header(i);
         char stored[16];
         if (f.stored < 0)
             std::snprintf(stored, sizeof stored, "none");
@@ -256,13 +221,15 @@ int Save(Session& s, const std::string& out) {
     if (out == "-") {
         // Standard output cannot be replaced as a whole, only written; the text is the one
         // the writer builds for a file.
-        BuildHexText(&s.view);
-        const std::size_t length = HexTextLength(s.doc, s.records());
-        return WriteStdout(std::string_view(s.doc.TextBuffer(length), length));
+        std::string text(HexTextLength(s.parse.headers.data(), s.parse.headers.size()), '\0');
+        WriteHexRecords(s.parse.headers.data(), s.parse.headers.size(), s.parse.image.data(),
+                        text.data());
+        return WriteStdout(text);
     }
     // The writer leaves the reason of a failure in errno.
     errno = 0;
-    if (!s.doc.WriteHexFile(out.c_str())) {
+    if (!SaveHexRecords(out.c_str(), s.parse.headers.data(), s.parse.headers.size(),
+                        s.parse.image.data())) {
         const int err = errno;
         std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", out.c_str(),
                      err ? std::strerror(err) : "write failed");
@@ -276,7 +243,7 @@ int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
     places.reserve(static_cast<std::size_t>(s.records()));
     std::size_t offset = 0;
     for (int i = 0; i < s.records(); ++i) {
-        const RecordHeader& h = s.doc.Header(i);
+        const RecordHeader& h = s.header(static_cast<std::size_t>(i));
         places.push_back({static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
                           s.facts[static_cast<std::size_t>(i)].line});
         offset += h.count;
@@ -292,7 +259,7 @@ int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
         }
     }
     for (std::size_t i = 0; i < patches.size(); ++i)
-        std::memcpy(s.view.m_pData + at[i], patches[i].bytes.data(), patches[i].bytes.size());
+        std::memcpy(s.parse.image.data() + at[i], patches[i].bytes.data(), patches[i].bytes.size());
     return kDone;
 }
 
@@ -343,8 +310,6 @@ int main(int argc, char** argv) {
     // process part-way through the save.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    StderrMessageBoxes boxes;
-    AfxServices().messageBoxes = &boxes;
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {

@@ -1,0 +1,212 @@
+// The reader as a function of the text alone: what it keeps, and where and why it refuses.
+// The document's side of it (messages, the record table, the view's count) is in
+// hex_reader_test.cpp.
+#include "doc/hex_parse.h"
+#include "tests/support/hex_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kEof = ":00000001FF\r\n";
+
+struct RefusalCase {
+    const char* name;
+    std::string text;
+    HexFault fault;
+    std::uint32_t line;
+    std::uint32_t column;
+    std::ptrdiff_t record;
+    unsigned char character; // the scan's faults
+    unsigned char type;      // kAddressRecord, kBadType
+    unsigned char count;     // kMissingData, kTooLarge
+    std::size_t bytes;       // kShortRecord, kMissingData, kTooLarge
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, SayWhichFaultAndWhere) {
+    const RefusalCase& c = GetParam();
+    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+        const HexParse p = ParseHexText(c.text.c_str(), {false, decoder});
+        const HexRejection& r = p.rejection;
+        EXPECT_EQ(r.fault, c.fault);
+        EXPECT_EQ(p.Length(), -1);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.column, c.column);
+        EXPECT_EQ(r.record, c.record);
+        if (r.InScan()) {
+            EXPECT_EQ(r.character, c.character);
+            // Nothing of the records counts after a fault of the scan.
+            EXPECT_EQ(p.records, 0u);
+            EXPECT_TRUE(p.headers.empty());
+            EXPECT_TRUE(p.image.empty());
+        } else {
+            EXPECT_EQ(r.character, ':');
+            EXPECT_EQ(c.text[r.offset], ':');
+        }
+        EXPECT_EQ(r.type, c.type);
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.bytes, c.bytes);
+    }
+}
+
+using F = HexFault;
+INSTANTIATE_TEST_SUITE_P(
+    HexParse, Refusals,
+    ::testing::Values(
+        RefusalCase{"NoEndRecord", ":0201000012AB40\r\n", F::kNoEndRecord, 0, 0, -1, 0, 0, 0, 0},
+        RefusalCase{"BadCharacterWithoutEndRecordIsNoEndRecord", ":02 01\r\n", F::kNoEndRecord, 0,
+                    0, -1, 0, 0, 0, 0},
+        RefusalCase{"SpaceOnTheSecondLine", ":0100000011EE\r\n:02010000 12AB40\r\n" + kEof,
+                    F::kBadCharacter, 2, 10, -1, ' ', 0, 0, 0},
+        RefusalCase{"BadFirstHalf", ":02010000G1\r\n" + kEof, F::kBadCharacter, 1, 10, -1, 'G', 0,
+                    0, 0},
+        RefusalCase{"BadSecondHalf", ":0201000012AG40\r\n" + kEof, F::kBadCharacter, 1, 13, -1, 'G',
+                    0, 0, 0},
+        RefusalCase{"DigitBeforeLineBreak", ":0\r\n" + kEof, F::kBadCharacter, 1, 3, -1, '\r', 0, 0,
+                    0},
+        RefusalCase{"PairRunsIntoEndMarker", ":0201000012AB4" + kEof, F::kBadCharacter, 1, 15, -1,
+                    ':', 0, 0, 0},
+        RefusalCase{"TabBeforeTheFirstColon", "\t" + kEof, F::kBadCharacter, 1, 1, -1, '\t', 0, 0,
+                    0},
+        // Lines end at LF, CR LF or a lone CR.
+        RefusalCase{"LinesCountedAcrossEveryEnding", "\n\r\r\n\r:0\t" + kEof, F::kBadCharacter, 5,
+                    3, -1, '\t', 0, 0, 0},
+        RefusalCase{"PairBeforeTheFirstColon", "\r\n12" + kEof, F::kPairBeforeColon, 2, 1, -1, '1',
+                    0, 0, 0},
+        RefusalCase{"ShortRecord", ":0201000012AB40\r\n:02010000\r\n" + kEof, F::kShortRecord, 2, 1,
+                    1, 0, 0, 0, 4},
+        RefusalCase{"EmptyRecord", ":\r\n" + kEof, F::kShortRecord, 1, 1, 0, 0, 0, 0, 0},
+        RefusalCase{"ExtendedLinearAddress", ":020000040000FA\r\n" + kEof, F::kAddressRecord, 1, 1,
+                    0, 0, 4, 0, 0},
+        RefusalCase{"ExtendedSegmentAddress", ":020000021000EC\r\n" + kEof, F::kAddressRecord, 1, 1,
+                    0, 0, 2, 0, 0},
+        RefusalCase{"StartSegmentAddress", ":0400000300000000F9\r\n" + kEof, F::kBadType, 1, 1, 0,
+                    0, 3, 0, 0},
+        RefusalCase{"MissingData", ":04000000AABB\r\n" + kEof, F::kMissingData, 1, 1, 0, 0, 0, 4,
+                    2},
+        RefusalCase{"BadCharacterBeatsFailingRecords",
+                    ":0201000012AB40\r\n\r\n  :020000\r\n:FF000003AA\r\n" + kEof, F::kBadCharacter,
+                    3, 1, -1, ' ', 0, 0, 0},
+        RefusalCase{"FirstOfTwoFailingRecords", ":0201000012AB40\n:020000\n:FF000003AA\n" + kEof,
+                    F::kShortRecord, 2, 1, 1, 0, 0, 0, 3},
+        RefusalCase{"BeyondMaximumImage",
+                    hex_text::Records(hex_text::Uniform(4097, 16), hex_text::Sequential),
+                    F::kTooLarge, 4097, 1, 4096, 0, 0, 16, 65536}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(HexParse, EachFaultHasTheReadersMessageExceptThePairBeforeTheFirstColon) {
+    const std::vector<std::pair<HexFault, const char*>> messages = {
+        {F::kNoEndRecord, "文件转换失败(未找到\":00000001\"记录)!"},
+        {F::kBadCharacter, "文件转换失败(错误的字符)!"},
+        {F::kShortRecord, "文件转换失败(错误的记录 code:1)!"},
+        {F::kMissingData, "文件转换失败(错误的记录 code:2)!"},
+        {F::kBadType, "文件转换失败(错误的记录 code:3)!"},
+        {F::kAddressRecord, "文件转换失败(目前程序不支持大于64k文件)!"},
+        {F::kTooLarge, "文件转换失败(目前程序不支持大于64k文件)!"},
+    };
+    for (const auto& [fault, text] : messages)
+        EXPECT_STREQ(HexFaultMessage(fault), text) << text;
+    EXPECT_EQ(HexFaultMessage(F::kPairBeforeColon), nullptr);
+    EXPECT_EQ(HexFaultMessage(F::kNone), nullptr);
+}
+
+TEST(HexParse, KeepsTheRecordsBeforeTheFirstFailingOneAndCountsThemAll) {
+    const HexParse p = ParseHexText(
+        (":0201000012AB40\r\n:01000000CD32\r\n:00000300\r\n:0000000000\r\n" + kEof).c_str());
+    EXPECT_EQ(p.rejection.fault, F::kShortRecord);
+    EXPECT_EQ(p.rejection.record, 2);
+    EXPECT_EQ(p.records, 4u);
+    ASSERT_EQ(p.headers.size(), 2u);
+    EXPECT_EQ(p.headers[0].addrHigh, 0x01);
+    EXPECT_EQ(p.headers[1].count, 1);
+    EXPECT_EQ(p.image, (std::vector<unsigned char>{0x12, 0xAB, 0xCD}));
+}
+
+TEST(HexParse, AcceptedTextGivesImageHeadersAndLength) {
+    const HexParse p = ParseHexText((":02010000126b40\n:0012340000\n:01000000CD\n" + kEof).c_str());
+    ASSERT_TRUE(p.Accepted());
+    EXPECT_EQ(p.Length(), 3);
+    EXPECT_EQ(p.records, 3u);
+    ASSERT_EQ(p.headers.size(), 3u);
+    EXPECT_EQ(p.headers[1].addrHigh, 0x12);
+    EXPECT_EQ(p.headers[1].addrLow, 0x34);
+    EXPECT_EQ(p.image, (std::vector<unsigned char>{0x12, 0x6B, 0xCD}));
+    EXPECT_TRUE(p.sources.empty()); // not asked for
+}
+
+TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
+    // CR LF, a blank line, two records on one line, a lone CR, a record with no byte after its
+    // data, and one with two.
+    const std::string text =
+        ":0201000012AB40\r\n\r\n:0100000011EE:0100000022DD\r:0100000033\n:010000004499AA\n" + kEof;
+    const HexParse p = ParseHexText(text.c_str(), {true, HexDecoder::kFast});
+    ASSERT_TRUE(p.Accepted());
+    ASSERT_EQ(p.sources.size(), 5u);
+    const std::vector<std::uint32_t> lines = {1, 3, 3, 4, 5};
+    const std::vector<std::optional<std::uint8_t>> sums = {0x40, 0xEE, 0xDD, std::nullopt, 0x99};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(p.sources[i].line, lines[i]) << i;
+        EXPECT_EQ(p.sources[i].checksum, sums[i]) << i;
+    }
+    // A record of 255 data bytes keeps its checksum too, past a run of block decodes.
+    const std::string big = hex_text::Records({255}, hex_text::Sequential);
+    const HexParse q = ParseHexText(big.c_str(), {true, HexDecoder::kFast});
+    ASSERT_EQ(q.sources.size(), 1u);
+    unsigned sum = 255;
+    for (unsigned j = 0; j < 255; ++j)
+        sum += j;
+    EXPECT_EQ(q.sources[0].checksum, static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+}
+
+TEST(HexParse, ReadingAgainReplacesEverything) {
+    HexParse p;
+    ParseHexText(hex_text::Records({16, 16, 16}, hex_text::Sequential).c_str(), p, {true});
+    ParseHexText((":0100000011\r\n:02 \r\n" + kEof).c_str(), p, {true});
+    EXPECT_EQ(p.rejection.fault, F::kBadCharacter);
+    EXPECT_TRUE(p.headers.empty() && p.image.empty() && p.sources.empty());
+    ParseHexText((":0100000011\r\n" + kEof).c_str(), p, {true});
+    ASSERT_TRUE(p.Accepted());
+    EXPECT_EQ(p.headers.size(), 1u);
+    EXPECT_EQ(p.sources.size(), 1u);
+    EXPECT_EQ(p.image, std::vector<unsigned char>{0x11});
+}
+
+// Texts that lead both decoders through every way a run of pairs can end: at a block edge,
+// inside a block, on a line break within a record, at records longer than what is kept.
+std::vector<std::string> DecoderTexts() {
+    std::vector<std::string> texts;
+    for (const int count : {0, 1, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 128, 255})
+        texts.push_back(hex_text::SplitImage(4 * count + 3, count ? count : 1));
+    texts.push_back(hex_text::SplitImage(65536, 16));
+    texts.push_back(":10000000" + std::string(600, 'a') + "\r\n" + kEof); // extra bytes
+    texts.push_back(":FF000000" + std::string(508, '7') + "\n" + kEof);   // one short
+    texts.push_back(":04000000" + std::string(16, 'F') + "0\n11" + kEof); // pair over LF
+    texts.push_back(":04000000" + std::string(15, 'F') + "G" + kEof);     // bad in a block
+    texts.push_back(":0400000011223344" + std::string(30, '5') + "\t" + kEof);
+    return texts;
+}
+
+TEST(HexParse, PlainAndFastDecodersGiveTheSameOutcome) {
+    for (const std::string& text : DecoderTexts()) {
+        const HexParse fast = ParseHexText(text.c_str(), {true, HexDecoder::kFast});
+        const HexParse plain = ParseHexText(text.c_str(), {true, HexDecoder::kPlain});
+        EXPECT_EQ(fast.image, plain.image) << text.substr(0, 40);
+        EXPECT_EQ(fast.records, plain.records) << text.substr(0, 40);
+        ASSERT_EQ(fast.headers.size(), plain.headers.size()) << text.substr(0, 40);
+        for (std::size_t i = 0; i < fast.headers.size(); ++i) {
+            EXPECT_EQ(fast.headers[i].count, plain.headers[i].count);
+            EXPECT_EQ(fast.headers[i].addrLow, plain.headers[i].addrLow);
+            EXPECT_EQ(fast.sources[i].checksum, plain.sources[i].checksum);
+        }
+        EXPECT_EQ(fast.rejection.fault, plain.rejection.fault);
+        EXPECT_EQ(fast.rejection.offset, plain.rejection.offset);
+        EXPECT_EQ(fast.rejection.bytes, plain.rejection.bytes);
+    }
+}
+
+} // namespace
