@@ -4,7 +4,8 @@
 // stays at the image and the kept headers, whatever the text is made of.
 #include "doc/hex_parse.h"
 
-#include <array>
+#include "doc/hex_digits.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -14,27 +15,13 @@
 
 namespace {
 
-constexpr unsigned char kNotHex = 0xFF;
-
-constexpr std::array<unsigned char, 256> MakeHexTable() {
-    std::array<unsigned char, 256> t{};
-    for (auto& v : t)
-        v = kNotHex;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = static_cast<unsigned char>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c)
-        t[c] = static_cast<unsigned char>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c)
-        t[c] = static_cast<unsigned char>(c - 'a' + 10);
-    return t;
-}
-constexpr std::array<unsigned char, 256> kHexValue = MakeHexTable();
+using hex_digits::kEndMarker;
+using hex_digits::kNotHex;
+using hex_digits::kValue;
 
 bool IsHex(unsigned char c) {
-    return kHexValue[c] != kNotHex;
+    return hex_digits::IsDigit(c);
 }
-
-constexpr std::string_view kEndMarker = ":00000001";
 
 // What is kept of one record: its header, up to 255 data bytes and the checksum. Bytes beyond
 // are only counted; they land in the slack after it, which also takes a block decode that
@@ -108,8 +95,8 @@ struct PlainBlocks {
     static bool DecodeSixteen(const unsigned char* p, unsigned char* out) {
         unsigned char bad = 0;
         for (int i = 0; i < 8; ++i) {
-            const unsigned char hi = kHexValue[p[2 * i]];
-            const unsigned char lo = kHexValue[p[2 * i + 1]];
+            const unsigned char hi = kValue[p[2 * i]];
+            const unsigned char lo = kValue[p[2 * i + 1]];
             bad |= static_cast<unsigned char>(hi | lo);
             out[i] = static_cast<unsigned char>(hi << 4 | lo);
         }
@@ -224,9 +211,9 @@ class Reader {
                 out = out + 8 < keptEnd ? out + 8 : keptEnd;
             }
             for (;;) {
-                const unsigned char hi = kHexValue[p[0]];
+                const unsigned char hi = kValue[p[0]];
                 if (hi == kNotHex) break;
-                const unsigned char lo = kHexValue[p[1]];
+                const unsigned char lo = kValue[p[1]];
                 if (lo == kNotHex) break;
                 *out = static_cast<unsigned char>(hi << 4 | lo);
                 out += out < keptEnd ? 1 : 0;
@@ -350,8 +337,8 @@ HexParse ParseHexText(const char* text, const HexParseOptions& options) {
 }
 
 int HexPairToByte(const char* pair, unsigned char* out) {
-    const unsigned char hi = kHexValue[static_cast<unsigned char>(pair[0])];
-    const unsigned char lo = kHexValue[static_cast<unsigned char>(pair[1])];
+    const unsigned char hi = kValue[static_cast<unsigned char>(pair[0])];
+    const unsigned char lo = kValue[static_cast<unsigned char>(pair[1])];
     if (hi == kNotHex || lo == kNotHex) return 0;
     *out = static_cast<unsigned char>(hi << 4 | lo);
     return 1;

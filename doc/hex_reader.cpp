@@ -1,6 +1,7 @@
 // Loading a file into the document: the file's text is read into the file buffer, converted
 // by the reader (doc/hex_parse.h) into the scratch buffer and the record table, and the image
 // is attached to the view. The reader's messages are shown here.
+#include "doc/hex_digits.h"
 #include "doc/tolvan_doc.h"
 
 #include "platform/core/exceptions.h"
@@ -52,7 +53,7 @@ namespace {
 // first end marker or NUL, whichever comes first; true when one was found.
 bool ReadUpToEndMarker(CFile& file, unsigned char* buffer, std::uint64_t capacity, UINT& read) {
     constexpr UINT kChunk = 1u << 20;
-    const std::string_view marker = ":00000001";
+    const std::string_view marker = hex_digits::kEndMarker;
     read = 0;
     while (read + 1 < capacity) {
         const UINT want = static_cast<UINT>(std::min<std::uint64_t>(kChunk, capacity - 1 - read));

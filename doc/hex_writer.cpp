@@ -2,35 +2,19 @@
 // bytes, with a fresh checksum, then the end-of-file record. The text of a whole 64 KiB image
 // is about 184 KB, so it is built in the document's text buffer (grown once, then reused), not
 // in the 64 KiB scratch buffer.
+#include "doc/hex_digits.h"
 #include "doc/hex_write.h"
 #include "doc/tolvan_doc.h"
 
 #include "platform/core/safe_save.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Two upper-case digits per byte value, so each byte costs one table load and one store.
-constexpr std::array<std::array<char, 2>, 256> MakePairs() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> t{};
-    for (int b = 0; b < 256; ++b)
-        t[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
-    return t;
-}
-constexpr std::array<std::array<char, 2>, 256> kPairs = MakePairs();
-
-constexpr char kEndRecord[] = ":00000001FF\r\n";
-constexpr std::size_t kEndRecordLength = sizeof kEndRecord - 1;
-
-inline char* PutByte(char* out, unsigned char b) {
-    std::memcpy(out, kPairs[b].data(), 2);
-    return out + 2;
-}
+using hex_digits::PutPair;
 
 // The sum of the byte counts of the first n records; header(i) gives record i's header.
 template <class HeaderAt> std::size_t DataLength(HeaderAt header, std::size_t n) {
@@ -52,21 +36,21 @@ char* BuildRecords(HeaderAt header, std::size_t n, const unsigned char* data, ch
     for (std::size_t i = 0; i < n; ++i) {
         const RecordHeader& h = header(i);
         *out++ = ':';
-        out = PutByte(out, h.count);
-        out = PutByte(out, h.addrHigh);
-        out = PutByte(out, h.addrLow);
-        out = PutByte(out, h.type);
+        out = PutPair(out, h.count);
+        out = PutPair(out, h.addrHigh);
+        out = PutPair(out, h.addrLow);
+        out = PutPair(out, h.type);
         unsigned sum = 0u + h.count + h.addrHigh + h.addrLow + h.type;
         for (const unsigned char* end = data + h.count; data != end; ++data) {
-            out = PutByte(out, *data);
+            out = PutPair(out, *data);
             sum += *data;
         }
-        out = PutByte(out, static_cast<unsigned char>(0x100 - (sum & 0xFF)));
+        out = PutPair(out, static_cast<unsigned char>(0x100 - (sum & 0xFF)));
         *out++ = '\r';
         *out++ = '\n';
     }
-    std::memcpy(out, kEndRecord, kEndRecordLength);
-    return out + kEndRecordLength;
+    std::memcpy(out, hex_digits::kEndRecordText.data(), hex_digits::kEndRecordText.size());
+    return out + hex_digits::kEndRecordText.size();
 }
 
 // The document's record table, entry by entry (bounds-tested).

@@ -1,5 +1,7 @@
 #include "tools/input.h"
 
+#include "doc/hex_digits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -80,7 +82,7 @@ int ReadInput(const std::string& path, Input& input, bool& opened) {
     if (used > kWholeText) {
         input.truncated = true;
         const std::string_view seen(text);
-        input.hasEnd = seen.find(":00000001") != std::string_view::npos ||
+        input.hasEnd = seen.find(hex_digits::kEndMarker) != std::string_view::npos ||
                        seen.find('\0') != std::string_view::npos;
     }
     return 0;

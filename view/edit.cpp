@@ -1,6 +1,7 @@
 // Editing in place: hexadecimal digits at the nibble caret, fill with 0xFF, copy and paste as
 // hexadecimal text through the clipboard, and the editing popup menu. Every edit overwrites
 // bytes of the document's image and never changes its length or any record header.
+#include "doc/hex_digits.h"
 #include "doc/tolvan_doc.h"
 #include "platform/core/app.h"
 #include "platform/core/services.h"
@@ -10,23 +11,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// The value of a typed hexadecimal digit, or -1 for any other character.
-int DigitValue(UINT ch) {
-    if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
-    if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A' + 10);
-    if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a' + 10);
-    return -1;
-}
-} // namespace
-
 void EncodeHexPairs(const unsigned char* bytes, std::size_t n, char* out) {
-    for (std::size_t i = 0; i < n; ++i) {
-        out[2 * i] = kHexDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        out = hex_digits::PutPair(out, bytes[i]);
 }
 
 std::size_t DecodeHexPairs(std::string_view text, unsigned char* dest, std::size_t room) {
@@ -38,7 +25,7 @@ std::size_t DecodeHexPairs(std::string_view text, unsigned char* dest, std::size
 
 void CtolvanView::OnChar(UINT ch, UINT, UINT) {
     if (!m_pData) return;
-    const int v = DigitValue(ch);
+    const int v = hex_digits::Value(ch);
     if (v < 0) return;
     // The caret is always inside an attached image; refuse rather than write past it.
     if (m_nCaret >= m_nDataLen) return;

@@ -2,6 +2,7 @@
 // the window never shows a half-drawn grid. Only the visible rows are formatted, starting
 // from the stored top record and top offset; the row loop allocates nothing and formats with
 // a digit table, since this runs for every change of the display.
+#include "doc/hex_digits.h"
 #include "doc/tolvan_doc.h"
 #include "platform/core/services.h"
 #include "view/grid_layout.h"
@@ -11,14 +12,8 @@
 #include <string_view>
 
 namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCaretRed = RGB(255, 0, 0);
-
-inline void PutHex2(char* out, unsigned char b) {
-    out[0] = kHexDigits[b >> 4];
-    out[1] = kHexDigits[b & 0x0F];
-}
 } // namespace
 
 void CtolvanView::OnDraw(CDC* dc) {
@@ -65,10 +60,10 @@ void CtolvanView::OnDraw(CDC* dc) {
          ++row, ++r) {
         const RecordHeader& h = doc->Header(r);
         const int y = m_nLineHeight * row;
-        PutHex2(header, h.count);
-        PutHex2(header + 2, h.addrHigh);
-        PutHex2(header + 4, h.addrLow);
-        PutHex2(header + 6, h.type);
+        hex_digits::PutPair(header, h.count);
+        hex_digits::PutPair(header + 2, h.addrHigh);
+        hex_digits::PutPair(header + 4, h.addrLow);
+        hex_digits::PutPair(header + 6, h.type);
         out->SetTextColor(windowText);
         out->SetBkColor(kWhite);
         out->TextOut(headerX, y, std::string_view(header, sizeof header));
@@ -95,16 +90,16 @@ void CtolvanView::OnDraw(CDC* dc) {
                 out->SetTextColor(windowText);
                 out->SetBkColor(kWhite);
             }
-            PutHex2(pair, b);
+            hex_digits::PutPair(pair, b);
             out->TextOut(x, y, std::string_view(pair, 2));
             if (k == m_nCaret) {
                 out->SetTextColor(highlightText);
                 out->SetBkColor(kCaretRed);
                 if (m_bHighNibble) {
-                    digit = kHexDigits[b >> 4];
+                    digit = hex_digits::kDigits[b >> 4];
                     out->TextOut(x, y, std::string_view(&digit, 1));
                 } else {
-                    digit = kHexDigits[b & 0x0F];
+                    digit = hex_digits::kDigits[b & 0x0F];
                     out->TextOut(x + cw, y, std::string_view(&digit, 1));
                 }
             }

@@ -1,11 +1,13 @@
 // The reader as a function of the text alone: what it keeps, and where and why it refuses.
 // The document's side of it (messages, the record table, the view's count) is in
 // hex_reader_test.cpp.
+#include "doc/hex_digits.h"
 #include "doc/hex_parse.h"
 #include "tests/support/hex_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,31 @@ TEST(HexParse, PlainAndFastDecodersGiveTheSameOutcome) {
         EXPECT_EQ(fast.rejection.offset, plain.rejection.offset);
         EXPECT_EQ(fast.rejection.bytes, plain.rejection.bytes);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HexDigits, EveryByteRoundTripsAndOnlyTwentyTwoCharactersAreDigits) {
+    for (int b = 0; b < 256; ++b) {
+        char pair[2];
+        hex_digits::PutPair(pair, static_cast<unsigned char>(b));
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(pair[0])) || std::isdigit(pair[0]));
+        unsigned char back = 0;
+        ASSERT_EQ(HexPairToByte(pair, &back), 1);
+        EXPECT_EQ(back, b);
+    }
+    int digits = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        digits += hex_digits::Value(c) >= 0;
+    EXPECT_EQ(digits, 22);
+    EXPECT_EQ(hex_digits::Value('f'), 15);
+    EXPECT_EQ(hex_digits::Value('F'), 15);
+    // A typed character beyond one byte is no digit, whatever its low byte reads as.
+    EXPECT_EQ(hex_digits::Value(0x130), -1);
+    EXPECT_EQ(hex_digits::Value(0x10041), -1);
+    EXPECT_EQ(hex_digits::kEndMarker, ":00000001");
 }
 
 } // namespace
