@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <random>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
@@ -95,6 +97,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullCase{"NoInodeForATemporaryFile", "size=64k,nr_inodes=2"},
                       FullCase{"NoSpaceForTheNewText", "size=4k"}),
     [](const ::testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
+
+TEST(KilledSaves, LeaveTheTargetEitherWhollyOldOrWhollyNew) {
+    // A child saves over and over and is killed at a random moment: in even rounds counted
+    // from its start (before, during or after its first save), in odd rounds after its first
+    // save has replaced the target (in the middle of a later one).
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::UniformRecords(256, 255)), 1);
+    TempDir dir;
+    const fs::path target = dir / "image.hex";
+    std::string fresh;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const fs::path probe = dir / "probe.hex";
+        ASSERT_EQ(e.doc.WriteHexFile(probe.c_str()), 1);
+        fresh = ReadAll(probe);
+        fs::remove(probe);
+    }
+    const auto once = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(target.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<long> moment(0, 2 * once + 500);
+    int mixed = 0, replaced = 0;
+    for (int round = 0; round < 40; ++round) {
+        WriteAll(target, kOld);
+        const ino_t before = inode();
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;)
+                e.doc.WriteHexFile(target.c_str());
+        }
+        if (round % 2) {
+            for (int wait = 0; wait < 100000 && inode() == before; ++wait)
+                ::usleep(100);
+        }
+        ::usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const std::string now = ReadAll(target);
+        if (now == fresh)
+            ++replaced;
+        else if (now != kOld)
+            ++mixed;
+    }
+    EXPECT_EQ(mixed, 0) << "targets left neither old nor new";
+    EXPECT_GE(replaced, 20) << "every odd round replaced the target";
+}
 
 TEST_F(Attack, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram) {
     // SIGXFSZ keeps its default in the child, which would end it; the new text is 2893 bytes.
