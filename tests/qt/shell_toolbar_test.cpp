@@ -17,6 +17,8 @@
 #include <QToolTip>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,7 +199,11 @@ TEST_F(ShellUserImages, AMissingTooLargeOrBrokenFileIsPassedOverSilently) {
              ASSERT_TRUE(bigger.save(File(), "BMP"));
              ASSERT_GT(QFileInfo(File()).size(), 819200);
          }},
+        // Nobody writes into it: a frame that opened it would never show its window.
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(File()).constData(), 0644), 0); }},
     };
+    // A frame that waits for ever ends the test program instead.
+    ::alarm(120);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(File());
@@ -210,6 +216,7 @@ TEST_F(ShellUserImages, AMissingTooLargeOrBrokenFileIsPassedOverSilently) {
         EXPECT_TRUE(boxes.texts.empty());
         app->GetDocTemplate()->CloseAllDocuments();
     }
+    ::alarm(0);
 }
 
 } // namespace
