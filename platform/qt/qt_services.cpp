@@ -3,6 +3,7 @@
 #include "platform/core/app.h"
 #include "platform/core/frame.h"
 #include "platform/qt/bars/frame_window.h"
+#include "platform/qt/grid_colours.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -260,14 +261,15 @@ COLORREF QtSysColor(int index) {
         c = palette.color(QPalette::Active, QPalette::Base);
         break;
     case COLOR_WINDOWTEXT:
-        c = palette.color(QPalette::Active, QPalette::Text);
-        break;
     case COLOR_HIGHLIGHT:
-        c = palette.color(QPalette::Active, QPalette::Highlight);
+    case COLOR_HIGHLIGHTTEXT: {
+        // Only the grid asks for these, and it draws them on its own white and red.
+        const GridColours grid = GridColoursFor(palette);
+        c = index == COLOR_WINDOWTEXT  ? grid.windowText
+            : index == COLOR_HIGHLIGHT ? grid.highlight
+                                       : grid.highlightText;
         break;
-    case COLOR_HIGHLIGHTTEXT:
-        c = palette.color(QPalette::Active, QPalette::HighlightedText);
-        break;
+    }
     default:
         c = palette.color(QPalette::Active, QPalette::Window);
         break;

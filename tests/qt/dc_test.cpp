@@ -202,11 +202,12 @@ TEST(QtDC, ABlockReachesATranslatedOrClippedPainterWhereThePainterWouldPutIt) {
 }
 
 TEST(QtDC, SystemColoursComeFromTheApplicationPalette) {
+    // The grid's three (window text, highlight and its text) are the palette's where they read
+    // on the grid's white and red: grid_colours_test holds them.
     const QPalette palette = QGuiApplication::palette();
-    const std::pair<int, QPalette::ColorRole> roles[] = {
-        {COLOR_WINDOWTEXT, QPalette::Text},
-        {COLOR_HIGHLIGHT, QPalette::Highlight},
-        {COLOR_HIGHLIGHTTEXT, QPalette::HighlightedText}};
+    const std::pair<int, QPalette::ColorRole> roles[] = {{COLOR_WINDOW, QPalette::Base},
+                                                         {COLOR_WINDOWTEXT, QPalette::Text},
+                                                         {COLOR_HIGHLIGHT, QPalette::Highlight}};
     for (const auto& [index, role] : roles) {
         const QColor c = palette.color(QPalette::Active, role);
         EXPECT_EQ(QtSysColor(index), RGB(c.red(), c.green(), c.blue())) << index;
