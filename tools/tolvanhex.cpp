@@ -2,10 +2,12 @@
 // lines. It reads a file exactly as the editor's Open does and writes one exactly as its Save
 // does (the same writer, the same safe save), so a patched file differs from the editor's
 // rewrite of it only in the patched records.
+#include "doc/hex_digits.h"
 #include "doc/hex_parse.h"
 #include "doc/hex_write.h"
 #include "tools/input.h"
 #include "tools/patch.h"
+#include "tools/rejection.h"
 
 #include <cerrno>
 #include <csignal>
@@ -108,6 +110,7 @@ struct RecordFacts {
 // the tool adds about each record.
 struct Session {
     std::string name; // the input as messages name it
+    std::string text; // the input as read, to read again for where its records stand
     HexParse parse;
     std::vector<RecordFacts> facts;
 
@@ -121,7 +124,29 @@ void Say(const char* message) {
     if (message) std::fprintf(stderr, "%s\n", message);
 }
 
-int Load(Session& s, const std::string& path) {
+// Where each record stands and its stored checksum, from the reader's sources, beside the
+// checksum its header and bytes call for.
+void NoteFacts(Session& s) {
+    s.facts.clear();
+    s.facts.reserve(s.parse.sources.size());
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
+        const HexRecordSource& source = s.parse.sources[i];
+        const RecordHeader& h = s.parse.headers[i];
+        unsigned sum = 0u + h.count + h.addrHigh + h.addrLow + h.type;
+        for (std::size_t j = 0; j < h.count; ++j)
+            sum += s.parse.image[offset + j];
+        offset += h.count;
+        s.facts.push_back(RecordFacts{static_cast<long>(source.line),
+                                      source.checksum ? *source.checksum : -1,
+                                      static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)});
+    }
+}
+
+// Loads the input as the editor's Open does. With sources, each record's line and stored
+// checksum are noted too (info and verify report on them; the rest need them only to name a
+// line in a message, and read the text again then).
+int Load(Session& s, const std::string& path, bool sources) {
     s.name = DisplayName(path);
     tolvanhex::Input input;
     bool opened = false;
@@ -136,25 +161,17 @@ int Load(Session& s, const std::string& path) {
         std::fprintf(stderr, "tolvanhex: %s: no end record in the first 16 MiB\n", s.name.c_str());
         return kRejected;
     }
-    ParseHexText(input.text.c_str(), s.parse, {true, HexDecoder::kFast});
+    s.text = std::move(input.text);
+    ParseHexText(s.text.c_str(), s.parse, {sources, HexDecoder::kFast});
     if (!s.parse.Accepted()) {
+        // The editor's message unchanged, then where and why in words of the command line.
         Say(HexFaultMessage(s.parse.rejection.fault));
+        std::fprintf(stderr, "tolvanhex: %s\n",
+                     tolvanhex::DescribeRejection(s.name, s.parse.rejection).c_str());
         return kRejected;
     }
     if (s.parse.image.empty()) return kEmpty;
-    s.facts.reserve(s.parse.sources.size());
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
-        const HexRecordSource& source = s.parse.sources[i];
-        const RecordHeader& h = s.parse.headers[i];
-        unsigned sum = 0u + h.count + h.addrHigh + h.addrLow + h.type;
-        for (std::size_t j = 0; j < h.count; ++j)
-            sum += s.parse.image[offset + j];
-        offset += h.count;
-        s.facts.push_back(RecordFacts{static_cast<long>(source.line),
-                                      source.checksum ? *source.checksum : -1,
-                                      static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)});
-    }
+    if (sources) NoteFacts(s);
     return kDone;
 }
 
@@ -173,20 +190,23 @@ int Info(const Session& s) {
 }
 
 int Dump(const Session& s) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(s.records()) * 10 + s.length() * 3);
-    std::size_t offset = 0;
-    char buf[16];
+    // Each record's line is at most 9 + 3 x 255 characters; the whole text is built first and
+    // written at once.
+    std::string out(static_cast<std::size_t>(s.records()) * 10 + s.length() * 3, '\0');
+    char* p = out.data();
+    const unsigned char* data = s.parse.image.data();
     for (int i = 0; i < s.records(); ++i) {
         const RecordHeader& h = s.header(static_cast<std::size_t>(i));
-        std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X:", h.count, h.addrHigh, h.addrLow, h.type);
-        out += buf;
-        for (int j = 0; j < h.count; ++j, ++offset) {
-            std::snprintf(buf, sizeof buf, j ? " %02X" : "%02X", s.parse.image[offset]);
-            out += buf;
+        for (unsigned char b : {h.count, h.addrHigh, h.addrLow, h.type})
+            p = hex_digits::PutPair(p, b);
+        *p++ = ':';
+        for (int j = 0; j < h.count; ++j) {
+            if (j) *p++ = ' ';
+            p = hex_digits::PutPair(p, *data++);
         }
-        out += '\n';
+        *p++ = '\n';
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return WriteStdout(out);
 }
 
@@ -238,20 +258,33 @@ int Save(Session& s, const std::string& out) {
     return kDone;
 }
 
-int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
+std::vector<tolvanhex::RecordPlace> Places(const Session& s) {
     std::vector<tolvanhex::RecordPlace> places;
     places.reserve(static_cast<std::size_t>(s.records()));
     std::size_t offset = 0;
     for (int i = 0; i < s.records(); ++i) {
         const RecordHeader& h = s.header(static_cast<std::size_t>(i));
+        const std::size_t k = static_cast<std::size_t>(i);
         places.push_back({static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
-                          s.facts[static_cast<std::size_t>(i)].line});
+                          k < s.facts.size() ? s.facts[k].line : 0});
         offset += h.count;
     }
+    return places;
+}
+
+int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
+    std::vector<tolvanhex::RecordPlace> places = Places(s);
     // Every patch is placed before any is applied: a refused one leaves nothing half done.
     std::vector<std::size_t> at(patches.size());
     for (std::size_t i = 0; i < patches.size(); ++i) {
-        const std::string why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
+        std::string why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
+        if (!why.empty() && s.facts.empty()) {
+            // The message names lines: read the text again, noting where the records stand.
+            ParseHexText(s.text.c_str(), s.parse, {true, HexDecoder::kFast});
+            NoteFacts(s);
+            places = Places(s);
+            why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
+        }
         if (!why.empty()) {
             std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", s.name.c_str(),
                          patches[i].text.c_str(), why.c_str());
@@ -292,7 +325,8 @@ int Run(const std::vector<std::string>& args) {
     }
 
     Session s;
-    if (const int loaded = Load(s, args[1]); loaded != kDone) return loaded;
+    const bool sources = command == "info" || command == "verify";
+    if (const int loaded = Load(s, args[1], sources); loaded != kDone) return loaded;
     if (command == "info") return Info(s);
     if (command == "dump") return Dump(s);
     if (command == "verify") return Verify(s);

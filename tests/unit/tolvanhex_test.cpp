@@ -32,48 +32,70 @@ struct InfoCase {
     std::string text;
     int status;
     std::string out;
-    std::string err; // the reader's message on its own line, empty: none
+    std::string err;    // the reader's message on its own line, empty: none
+    std::string detail; // then "tolvanhex: FILE" and this, where and why in English
 };
 
 class Info : public ::testing::TestWithParam<InfoCase> {};
 
-TEST_P(Info, ReportsTheLoadWithItsStatusAndTheReadersMessage) {
+TEST_P(Info, ReportsTheLoadWithItsStatusTheReadersMessageAndWhere) {
     const InfoCase& c = GetParam();
     TempDir dir;
-    WriteAll(dir / "in.hex", c.text);
-    const RunResult r = Tool({"info", (dir / "in.hex").string()});
+    const fs::path in = dir / "in.hex";
+    WriteAll(in, c.text);
+    const RunResult r = Tool({"info", in.string()});
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + "\n");
+    std::string err = c.err.empty() ? "" : c.err + "\n";
+    if (!c.detail.empty()) err += "tolvanhex: " + in.string() + c.detail + "\n";
+    EXPECT_EQ(r.err, err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tolvanhex, Info,
     ::testing::Values(
         InfoCase{"Loaded", Editor::Records({16, 0, 3}), 0, "records=3 length=19 bad_checksums=0\n",
-                 ""},
+                 "", ""},
         InfoCase{"LargestImage", Editor::UniformRecords(4096, 16), 0,
-                 "records=4096 length=65536 bad_checksums=0\n", ""},
+                 "records=4096 length=65536 bad_checksums=0\n", "", ""},
         InfoCase{"NoEndMarker", ":0201000012AB40\r\n", 1, "",
-                 "文件转换失败(未找到\":00000001\"记录)!"},
-        InfoCase{"WrongCharacter", ":02010000 12AB40\r\n" + kEof, 1, "",
-                 "文件转换失败(错误的字符)!"},
-        InfoCase{"PairBeforeTheFirstColon", "12:0201000012AB40\r\n" + kEof, 1, "", ""},
-        InfoCase{"RecordOfFewerThanFiveBytes", ":02010000\r\n" + kEof, 1, "",
-                 "文件转换失败(错误的记录 code:1)!"},
+                 "文件转换失败(未找到\":00000001\"记录)!", ": no end record"},
+        InfoCase{"WrongCharacter", ":0201000012AB40\r\n:02010000 12AB40\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的字符)!",
+                 ":2: character ' ' (0x20) is not a hexadecimal digit"},
+        InfoCase{"TabAfterLoneCRs", ":0201000012AB40\r\r:020100\t0012AB40\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的字符)!",
+                 ":3: character 0x09 (tab) is not a hexadecimal digit"},
+        InfoCase{"HalfAPairBeforeTheEndRecord", ":0201000012AB4" + kEof, 1, "",
+                 "文件转换失败(错误的字符)!",
+                 ":1: character ':' (0x3A) is not a hexadecimal digit"},
+        InfoCase{"PairBeforeTheFirstColon", "\r\n12:0201000012AB40\r\n" + kEof, 1, "", "",
+                 ":2: hexadecimal digits before the first record's ':'"},
+        InfoCase{"RecordOfFewerThanFiveBytes", ":0201000012AB40\r\n:02010000\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的记录 code:1)!",
+                 ":2: a record of 4 bytes, where a header and a checksum take 5"},
         InfoCase{"ExtendedSegmentAddress", ":020000021000EC\r\n" + kEof, 1, "",
-                 "文件转换失败(目前程序不支持大于64k文件)!"},
+                 "文件转换失败(目前程序不支持大于64k文件)!",
+                 ":1: record type 02 (extended segment address) is not supported"},
         InfoCase{"ExtendedLinearAddress", ":020000040000FA\r\n" + kEof, 1, "",
-                 "文件转换失败(目前程序不支持大于64k文件)!"},
+                 "文件转换失败(目前程序不支持大于64k文件)!",
+                 ":1: record type 04 (extended linear address) is not supported"},
         InfoCase{"StartSegmentAddress", ":0400000300000000F9\r\n" + kEof, 1, "",
-                 "文件转换失败(错误的记录 code:3)!"},
+                 "文件转换失败(错误的记录 code:3)!",
+                 ":1: record type 03 (start segment address) is not supported"},
+        InfoCase{"EndRecordWithAnotherAddress", ":00FFFF0101\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的记录 code:3)!",
+                 ":1: record type 01 (end of file) that is not the end record :00000001FF"},
         InfoCase{"CountBeyondTheBytes", ":04000000AABB\r\n" + kEof, 1, "",
-                 "文件转换失败(错误的记录 code:2)!"},
+                 "文件转换失败(错误的记录 code:2)!",
+                 ":1: 2 data bytes where the byte count says 4"},
         InfoCase{"MoreThan64KiB", Editor::UniformRecords(4097, 16), 1, "",
-                 "文件转换失败(目前程序不支持大于64k文件)!"},
-        InfoCase{"OnlyTheEndRecord", kEof, 2, "", ""},
-        InfoCase{"OnlyEmptyRecords", ":0000000000\r\n:00001000F0\r\n" + kEof, 2, "", ""},
-        InfoCase{"EmptyFile", "", 1, "", "文件转换失败(未找到\":00000001\"记录)!"}),
+                 "文件转换失败(目前程序不支持大于64k文件)!",
+                 ":4097: the image would pass 65536 bytes: 65536 before this record, 16 in it"},
+        InfoCase{"OnlyTheEndRecord", kEof, 2, "", "", ""},
+        InfoCase{"OnlyEmptyRecords", ":0000000000\r\n:00001000F0\r\n" + kEof, 2, "", "", ""},
+        InfoCase{"EmptyFile", "", 1, "", "文件转换失败(未找到\":00000001\"记录)!",
+                 ": no end record"}),
     [](const ::testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
 
 TEST(Tolvanhex, AFileThatCannotBeOpenedIsNamedWithTheReason) {
@@ -178,7 +200,9 @@ TEST(Tolvanhex, StandardInputPipesAndFifosAreReadToTheirEnd) {
 TEST(Tolvanhex, StandardInputIsNamedInMessages) {
     const RunResult r = Shell("printf ':02010000\\r\\n:00000001FF\\r\\n' | \"$T\" info -");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("文件转换失败(错误的记录 code:1)!\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "文件转换失败(错误的记录 code:1)!\n"
+                     "tolvanhex: (standard input):1: a record of 4 bytes, where a header and a "
+                     "checksum take 5\n");
     const RunResult dir = Shell("\"$T\" info - < /");
     EXPECT_EQ(dir.status, 3);
     EXPECT_EQ(dir.err, "tolvanhex: cannot open (standard input): Is a directory\n");
@@ -193,9 +217,10 @@ TEST(Tolvanhex, AnInputOfMoreThan16MiBIsRefusedAsTheEditorRefusesIt) {
     const RunResult file = Tool({"info", in.string()});
     const RunResult pipe = Shell("cat \"$1\" | \"$T\" info -", {in.string()});
     EXPECT_EQ(file.status, 1);
-    EXPECT_EQ(file.err.rfind("文件转换失败(目前程序不支持大于64k文件)!\n", 0), 0u) << file.err;
+    const std::string refused = "文件转换失败(目前程序不支持大于64k文件)!\ntolvanhex: ";
+    EXPECT_EQ(file.err, refused + in.string() + ": no end record in the first 16 MiB\n");
     EXPECT_EQ(pipe.status, 1);
-    EXPECT_EQ(pipe.err.rfind("文件转换失败(目前程序不支持大于64k文件)!\n", 0), 0u) << pipe.err;
+    EXPECT_EQ(pipe.err, refused + "(standard input): no end record in the first 16 MiB\n");
 }
 
 // info, dump and verify only read: a file the user may read but not write is read. The file
