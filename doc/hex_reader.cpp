@@ -73,32 +73,29 @@ bool ReadUpToEndMarker(CFile& file, unsigned char* buffer, std::uint64_t capacit
 
 int CtolvanDoc::LoadHexFile(const char* path) {
     CFile file(path, CFile::modeReadWrite | CFile::shareDenyWrite);
+    // From here on the file buffer is moved or overwritten, so the view lets go of the image
+    // first and gets one back only from a load that succeeds: every way out before that (a
+    // message box, whose event loop paints and takes keys; a failed allocation; a read error)
+    // leaves it with none, never pointing into the buffer being replaced.
+    DetachImage();
+    m_nDataLen = -1;
+
     const std::uint64_t length = file.GetLength();
     const bool whole = length + 2 <= kMaxWholeFile;
     const std::uint64_t need = whole ? length + 2 : kMaxWholeFile;
     if (need > m_nBufSize && !EnsureBuffer(need)) {
-        m_nDataLen = -1;
         AfxMessageBox("文件转换失败(文件太大，内存不足)!");
         return 0;
     }
     UINT read = 0;
-    try {
-        if (whole) {
-            // The NUL after the text always lies inside the buffer, even if the file has grown
-            // since its length was taken.
-            read = file.Read(m_pData, m_nBufSize - 1);
-        } else if (!ReadUpToEndMarker(file, m_pData,
-                                      std::min<std::uint64_t>(m_nBufSize, kMaxWholeFile), read)) {
-            m_nDataLen = -1;
-            DetachImage();
-            AfxMessageBox(HexFaultMessage(HexFault::kTooLarge));
-            return 0;
-        }
-    } catch (const CFileException&) {
-        // The buffer no longer holds the image the view shows.
-        m_nDataLen = -1;
-        DetachImage();
-        throw;
+    if (whole) {
+        // The NUL after the text always lies inside the buffer, even if the file has grown
+        // since its length was taken.
+        read = file.Read(m_pData, m_nBufSize - 1);
+    } else if (!ReadUpToEndMarker(file, m_pData, std::min<std::uint64_t>(m_nBufSize, kMaxWholeFile),
+                                  read)) {
+        AfxMessageBox(HexFaultMessage(HexFault::kTooLarge));
+        return 0;
     }
     m_pData[read] = 0;
 

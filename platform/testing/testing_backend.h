@@ -9,6 +9,7 @@
 #include "platform/core/wnd.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,16 +23,16 @@ struct DrawOp {
     enum Kind { Text, Fill, Blit } kind = Text;
     int x = 0;
     int y = 0;
-    std::string text;      // Text
-    COLORREF fg = 0;       // Text: text colour
-    COLORREF bg = 0;       // Text: background; Fill: the colour
-    CRect rect;            // Fill, Blit
-    int fontHeight = 0;    // Text: height of the selected font, 0 for the default font
+    std::string text;       // Text
+    COLORREF fg = 0;        // Text: text colour
+    COLORREF bg = 0;        // Text: background; Fill: the colour
+    CRect rect;             // Fill, Blit
+    int fontHeight = 0;     // Text: height of the selected font, 0 for the default font
     bool offscreen = false; // drawn on an off-screen surface
 };
 
 struct DcMetrics {
-    int charWidth = 8;  // advance of every character
+    int charWidth = 8;   // advance of every character
     int charHeight = 16; // 0: the selected font's height
     int logPixelsY = 96;
     int vertRes = 1000;
@@ -74,9 +75,7 @@ class TestWindowHost : public IWindowHost {
     }
     void SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw) override;
     bool GetScrollInfo(int bar, SCROLLINFO& info) const override;
-    std::unique_ptr<CDC> GetDC() override {
-        return std::make_unique<RecordingDC>(&ops, metrics);
-    }
+    std::unique_ptr<CDC> GetDC() override { return std::make_unique<RecordingDC>(&ops, metrics); }
     CPoint ClientToScreen(CPoint p) const override {
         return {p.x + screenOrigin.x, p.y + screenOrigin.y};
     }
@@ -96,7 +95,7 @@ class TestWindowHost : public IWindowHost {
     CRect client{0, 0, 800, 600};
     CPoint screenOrigin{100, 50};
     DcMetrics metrics;
-    SCROLLINFO vbar;     // as last set
+    SCROLLINFO vbar; // as last set
     SCROLLINFO hbar;
     int trackPos[2] = {0, 0}; // SB_HORZ, SB_VERT thumb positions the test drags to
     int invalidations = 0;
@@ -112,11 +111,15 @@ class RecordingMessageBoxes : public IMessageBoxes {
         texts.push_back(text);
         captions.push_back(caption);
         types.push_back(type);
+        // What happens while the box is up: a real one runs an event loop, which may paint or
+        // deliver keys (or fail).
+        if (whileShown) whileShown(text);
         return IDOK;
     }
     std::vector<std::string> texts;
     std::vector<std::string> captions;
     std::vector<UINT> types;
+    std::function<void(const std::string& text)> whileShown;
 };
 
 class ScriptedFileDialogs : public IFileDialogs {

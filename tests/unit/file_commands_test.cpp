@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -224,6 +226,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) {
         return std::string(info.param.name);
     });
+
+// A file larger than the file buffer, so that reading it moves the buffer (the old image is
+// freed), which the reader refuses at its last record with a message.
+std::string MovingRefusedFile() {
+    std::string text = Editor::UniformRecords(64, 16);
+    text.resize(text.size() - kEof.size());
+    text += std::string(1100000, '\n'); // line breaks stand anywhere a pair could start
+    return text + ":0400000300000000F9\r\n" + kEof;
+}
+
+// A real message box runs an event loop: while the reader's message shows, the window paints
+// and keys arrive. The view must by then have let go of the image the load is replacing.
+TEST(FileCommands, WhileAFailedOpenShowsItsMessageTheViewHoldsNoImage) {
+    Shell s;
+    WriteAll(s.dir / "good.hex", Editor::UniformRecords(40, 16));
+    WriteAll(s.dir / "bad.hex", MovingRefusedFile());
+    s.Open(s.dir / "good.hex");
+    ASSERT_NE(s.view().m_pData, nullptr);
+
+    int shown = 0;
+    s.services.messageBoxes.whileShown = [&](const std::string&) {
+        ++shown;
+        EXPECT_EQ(s.view().m_pData, nullptr);
+        EXPECT_EQ(s.view().m_nDataLen, 0u);
+        auto dc = s.host.PaintDC();
+        s.view().OnDraw(&dc);       // reads no byte of the freed buffer
+        s.view().OnChar('7', 1, 0); // writes none
+    };
+    s.Open(s.dir / "bad.hex");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(s.Messages(), std::vector<std::string>{"文件转换失败(错误的记录 code:3)!"});
+    EXPECT_EQ(s.view().m_pData, nullptr);
+}
+
+// An allocation that fails during Open (here while the message shows, after the file buffer
+// has moved) ends the command with the framework's report; the next key press must find no
+// image, not the freed one.
+TEST(FileCommands, AfterAnOpenEndedByAFailedAllocationTypingTouchesNothing) {
+    Shell s;
+    WriteAll(s.dir / "good.hex", Editor::UniformRecords(40, 16));
+    WriteAll(s.dir / "bad.hex", MovingRefusedFile());
+    s.Open(s.dir / "good.hex");
+    ASSERT_NE(s.view().m_pData, nullptr);
+
+    bool thrown = false;
+    s.services.messageBoxes.whileShown = [&](const std::string&) {
+        if (thrown) return;
+        thrown = true;
+        throw std::bad_alloc();
+    };
+    s.Open(s.dir / "bad.hex");
+    ASSERT_TRUE(thrown);
+    ASSERT_EQ(s.Messages().size(), 2u);
+    EXPECT_EQ(s.Messages()[1], "操作失败：std::bad_alloc");
+    EXPECT_EQ(s.view().m_pData, nullptr);
+    for (const char c : std::string("0123abcdef"))
+        s.view().OnChar(static_cast<UINT>(c), 1, 0);
+    auto dc = s.host.PaintDC();
+    s.view().OnDraw(&dc);
+}
 
 TEST(FileCommands, AfterAnEmptyFileASaveWritesOnlyTheEndRecord) {
     Shell s;
