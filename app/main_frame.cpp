@@ -1,9 +1,10 @@
 #include "app/main_frame.h"
 
 #include "app/tolvan_app.h"
-#include "platform/qt/workspace/customize_dialog.h"
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "platform/qt/workspace/customize_dialog.h"
+#include "platform/qt/workspace/frame_workspace.h"
 #include "res/resource_ids.h"
 
 #include <array>
@@ -60,6 +61,10 @@ BOOL CMainFrame::LoadFrame(UINT resId, UINT style, CWnd* parent, CCreateContext*
         if (CMFCToolBar* userToolBar = GetUserToolBarByIndex(i))
             userToolBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, customize);
     return TRUE;
+}
+
+std::unique_ptr<IFrameWorkspace> CMainFrame::MakeWorkspace() {
+    return std::make_unique<QtFrameWorkspace>(*this);
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT& cs) {

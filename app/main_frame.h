@@ -29,6 +29,8 @@ class CMainFrame : public CFrameWndEx {
 
   protected:
     int OnCreate(CREATESTRUCT& cs) override;
+    // The user arranges the bars, keys and menus; the arrangement is kept between sessions.
+    std::unique_ptr<IFrameWorkspace> MakeWorkspace() override;
 
   private:
     CMFCMenuBar m_menuBar;

@@ -133,11 +133,6 @@ void CContextMenuManager::SetMenu(UINT resId, MenuResource menu) {
         if (e.resId == resId) e.menu = std::move(menu);
 }
 
-void CContextMenuManager::ResetMenu(UINT resId) {
-    const IResourceTable* res = AfxGetResources();
-    if (const MenuResource* menu = res ? res->FindMenu(resId) : nullptr) SetMenu(resId, *menu);
-}
-
 std::vector<std::pair<std::string, UINT>> CContextMenuManager::Names() const {
     std::vector<std::pair<std::string, UINT>> names;
     for (const auto& e : m_menus) names.emplace_back(e.name, e.resId);
@@ -257,20 +252,6 @@ void CWinApp::AddToRecentFileList(const std::string& path) {
     for (const std::filesystem::path& part : absolute)
         if (part != "." && !part.empty()) clean /= part;
     m_pRecentFileList->Add(clean.string());
-}
-
-std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
-                                      const std::string& def) const {
-    if (!m_pSettings) return def;
-    auto value = m_pSettings->GetString(section + "/" + entry);
-    return value ? *value : def;
-}
-
-bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& value) {
-    if (!m_pSettings) return false;
-    m_pSettings->SetString(section + "/" + entry, value);
-    return true;
 }
 
 void CWinApp::ReportException(const std::exception& e) {

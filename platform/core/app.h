@@ -72,7 +72,6 @@ class CSingleDocTemplate {
     // call makes the document, then the frame (with the view); later calls reuse them.
     CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE);
     CDocument* GetDocument() const { return m_doc.get(); }
-    CFrameWnd* GetFrame() const { return m_frame.get(); }
     void CloseAllDocuments();
 
   private:
@@ -94,7 +93,6 @@ class CContextMenuManager {
     const MenuResource* GetMenuById(UINT resId) const;
     // The menu as registered or as the user customised it; the shell stores customisations.
     void SetMenu(UINT resId, MenuResource menu);
-    void ResetMenu(UINT resId);
     std::vector<std::pair<std::string, UINT>> Names() const;
 
   private:
@@ -129,11 +127,6 @@ class CWinApp : public CCmdTarget {
     void AddToRecentFileList(const std::string& path);
     CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
     ISettingsStore* Settings() const { return m_pSettings; }
-
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& def = {}) const;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value);
 
     // The framework's handling of an exception that escaped a command: a message box.
     virtual void ReportException(const std::exception& e);

@@ -12,7 +12,6 @@ template <class T> class CArray {
   public:
     std::ptrdiff_t GetSize() const { return static_cast<std::ptrdiff_t>(m_items.size()); }
     std::ptrdiff_t GetCount() const { return GetSize(); }
-    bool IsEmpty() const { return m_items.empty(); }
 
     T& ElementAt(std::ptrdiff_t i) {
         Check(i);
@@ -30,7 +29,6 @@ template <class T> class CArray {
         return GetSize() - 1;
     }
     void RemoveAll() { m_items.clear(); }
-    void Reserve(std::size_t n) { m_items.reserve(n); }
 
   private:
     void Check(std::ptrdiff_t i) const {

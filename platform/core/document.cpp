@@ -4,7 +4,6 @@
 
 BOOL CDocument::OnNewDocument() {
     m_strPathName.clear();
-    m_bModified = FALSE;
     return TRUE;
 }
 

@@ -29,11 +29,8 @@ class CDocument : public CCmdTarget {
 
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(std::string path) { m_strPathName = std::move(path); }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
 
   private:
     std::vector<CView*> m_views;
     std::string m_strPathName;
-    BOOL m_bModified = FALSE;
 };

@@ -1,5 +1,8 @@
 #include "platform/qt/qt_application.h"
 
+#include "platform/core/view.h"
+#include "platform/qt/qt_text.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,10 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // The INI file of company and application in the user's configuration folder, where QSettings
 // keeps the user's settings of that company and application.
@@ -100,7 +99,7 @@ QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(Afx
     s.clipboard = &m_clipboard;
     s.popupMenus = &m_popupMenus;
     s.sysColor = &QtSysColor;
-    m_printing = std::make_unique<QtPrinting>();
+    m_printing = QtMakePrinting();
     CView::SetPrinting(m_printing.get());
     CWinApp::SetBackend(this);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/core/app.h"
-#include "platform/qt/print/print_service.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/startup_warm_up.h"
 
@@ -63,7 +62,7 @@ class QtApplicationBackend : public IApplicationBackend {
     QtFileDialogs m_fileDialogs;
     QtClipboard m_clipboard;
     QtPopupMenus m_popupMenus;
-    std::unique_ptr<QtPrinting> m_printing; // goes before the QApplication
+    std::unique_ptr<IPrinting> m_printing; // goes before the QApplication
     Services m_saved;
     bool m_oleWorks = true;
 };

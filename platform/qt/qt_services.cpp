@@ -2,8 +2,8 @@
 
 #include "platform/core/app.h"
 #include "platform/core/frame.h"
-#include "platform/qt/bars/frame_window.h"
 #include "platform/qt/grid_colours.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,12 +15,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+
+#include <map>
 
 namespace {
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+std::map<const CWnd*, QPointer<QWidget>>& FrameWindows() {
+    static std::map<const CWnd*, QPointer<QWidget>> windows;
+    return windows;
 }
 
 bool MenuCommandEnabled(UINT id, const CWnd* owner) {
@@ -54,9 +58,20 @@ QString ButtonText(int result) {
 
 QWidget* QtDialogParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
-    if (auto* frame = dynamic_cast<CFrameWndEx*>(AfxGetMainWnd()))
-        if (QMainWindow* w = frame->MainWindow(); w && w->isVisible()) return w;
+    if (QWidget* w = QtFrameWindow(AfxGetMainWnd()); w && w->isVisible()) return w;
     return nullptr;
+}
+
+void QtSetFrameWindow(const CWnd* frame, QWidget* window) {
+    if (window)
+        FrameWindows()[frame] = window;
+    else
+        FrameWindows().erase(frame);
+}
+
+QWidget* QtFrameWindow(const CWnd* frame) {
+    const auto it = frame ? FrameWindows().find(frame) : FrameWindows().end();
+    return it == FrameWindows().end() ? nullptr : it->second.data();
 }
 
 // ---- message boxes --------------------------------------------------------------------------

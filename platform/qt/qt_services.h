@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class IPrinting;
 class QFileDialog;
 class QMenu;
 class QWidget;
@@ -35,6 +38,15 @@ inline constexpr int IDNO = 7;
 
 // The window dialogs and menus belong to: the active window, else the main frame's.
 QWidget* QtDialogParent();
+// The window of a frame, told by the frame as it makes its window (null as it loses it), so
+// that the services find it without knowing frames.
+void QtSetFrameWindow(const CWnd* frame, QWidget* window);
+// Null for a window that is no frame, or a frame without a window.
+QWidget* QtFrameWindow(const CWnd* frame);
+
+// The printing service on Qt PrintSupport (print/print_service), which the application backend
+// installs beside the services here.
+std::unique_ptr<IPrinting> QtMakePrinting();
 
 class QtMessageBoxes : public IMessageBoxes {
   public:

@@ -177,7 +177,9 @@ TEST_F(CustomizeDialog, TheToolbarsPageShowsHidesAndResetsBars) {
     EXPECT_EQ(Find<QListWidget>("toolbars")->item(1)->checkState(), Qt::Unchecked);
     Frame()->SendCommand(ID_VIEW_TOOLBAR);
 
-    Ws().RemoveButton(AFX_IDW_TOOLBAR, 0);
+    Ws().Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+        return model.Toolbars().RemoveButton(AFX_IDW_TOOLBAR, 0);
+    });
     ASSERT_EQ(Frame()->ToolBar().GetItemID(0), ID_FILE_OPEN);
     list = Find<QListWidget>("toolbars");
     list->setCurrentRow(1);

@@ -384,7 +384,9 @@ TEST_F(WorkspaceUserImages, AButtonGivenAUserImageKeepsItAcrossARestart) {
     const std::string name = "图像";
     CMFCToolBar* bar = Frame()->OnCreateUserToolbar(0, reinterpret_cast<LPARAM>(name.c_str()));
     ASSERT_NE(bar, nullptr);
-    Ws().InsertButton(bar->GetDlgCtrlID(), 0, ID_FILE_SAVE_AS);
+    Ws().Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+        return model.Toolbars().InsertButton(bar->GetDlgCtrlID(), 0, ID_FILE_SAVE_AS);
+    });
     EXPECT_TRUE(bar->GetButtonImage(0).isNull()) << "Save As has no image of its own";
 
     ASSERT_NE(OpenCustomize(), nullptr);

@@ -3,9 +3,9 @@
 // ways to expand; the enhanced tooltip.
 #include "workspace_test_support.h"
 
+#include "platform/qt/bars/tooltip.h"
 #include "platform/qt/workspace/drag.h"
 #include "platform/qt/workspace/menus.h"
-#include "platform/qt/workspace/tooltip.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,7 +24,10 @@ class QuickCustomize : public WorkspaceTest {
         CMFCToolBar* bar = Frame()->OnCreateUserToolbar(0, reinterpret_cast<LPARAM>(name.c_str()));
         if (!bar) return nullptr;
         for (UINT id : buttons)
-            Ws().InsertButton(bar->GetDlgCtrlID(), static_cast<std::size_t>(bar->GetCount()), id);
+            Ws().Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().InsertButton(bar->GetDlgCtrlID(),
+                                                     static_cast<std::size_t>(bar->GetCount()), id);
+            });
         return bar;
     }
     // The entries of the drop-down's button list while it is open.
@@ -104,11 +107,16 @@ TEST_F(QuickCustomize, TheBarListsNameTheUsersToolbarsWithTheirChecks) {
 TEST_F(QuickCustomize, HidingAWholeGroupLeavesNoStrayGap) {
     Start();
     CMFCToolBar& bar = Frame()->ToolBar();
-    for (int index : {4, 5, 6})
-        Ws().SetButtonVisible(AFX_IDW_TOOLBAR, static_cast<std::size_t>(index), false);
+    const auto hide = [&](std::size_t index) {
+        Ws().Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+            return model.Toolbars().SetButtonVisible(AFX_IDW_TOOLBAR, index, false);
+        });
+    };
+    for (std::size_t index : {4, 5, 6})
+        hide(index);
     EXPECT_EQ(Shown(bar), (std::vector<UINT>{57600, 57601, 57603, 0, 57607, 57664}));
-    for (int index : {0, 1, 2})
-        Ws().SetButtonVisible(AFX_IDW_TOOLBAR, static_cast<std::size_t>(index), false);
+    for (std::size_t index : {0, 1, 2})
+        hide(index);
     EXPECT_EQ(Shown(bar), (std::vector<UINT>{57607, 57664})) << "no separator leads";
 }
 

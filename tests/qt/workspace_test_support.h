@@ -6,8 +6,8 @@
 #include "shell_test_support.h"
 
 #include "platform/core/workspace/layout.h"
-#include "platform/qt/workspace/customize_dialog.h"
 #include "platform/qt/bars/toolbar.h"
+#include "platform/qt/workspace/customize_dialog.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 class WorkspaceTest : public ShellTest {
   protected:
-    QtWorkspace& Ws() { return *Frame()->GetWorkspace(); }
+    QtWorkspace& Ws() { return *QtWorkspaceOf(*Frame()); }
 
     // The window closed with its close box (the workspace is saved then), the program ended,
     // and a new application object started with the same settings store.

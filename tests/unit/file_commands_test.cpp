@@ -170,9 +170,8 @@ TEST(FileCommands, AnOpenedFileIsShownFromItsStartAndEntersTheRecentFiles) {
     EXPECT_EQ(s.view().m_nCaret, 0u);
     EXPECT_EQ(s.Recent(),
               (std::vector<std::string>{(s.dir / "b.hex").string(), (s.dir / "a.hex").string()}));
-    // The document keeps no name and is never marked modified.
+    // The document keeps no name (nor any modified mark: the framework has none).
     EXPECT_EQ(s.doc.GetPathName(), "");
-    EXPECT_FALSE(s.doc.IsModified());
 }
 
 struct FailedLoadCase {
@@ -310,7 +309,6 @@ TEST(FileCommands, OpenEditSaveWritesTheEditAndTheNextSaveAsksAgain) {
     EXPECT_EQ(ReadAll(path), ":0201000012AC3F\r\n" + kEof);
     s.frame.RouteCommand(ID_FILE_SAVE); // cancelled
     EXPECT_EQ(s.services.fileDialogs.requests.size(), 3u);
-    EXPECT_FALSE(s.doc.IsModified());
     EXPECT_EQ(s.doc.GetPathName(), "");
 }
 

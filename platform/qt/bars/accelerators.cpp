@@ -46,6 +46,10 @@ int QtKeyOf(UINT vk) {
 
 } // namespace
 
+QString QtKeyText(BYTE flags, UINT key) {
+    return QtAcceleratorKeys(AcceleratorEntry{flags, key, 0}).toString(QKeySequence::NativeText);
+}
+
 bool QtVirtualKeyOf(QKeyCombination keys, BYTE& flags, UINT& key) {
     const int qtKey = keys.key();
     if (qtKey == Qt::Key_Control || qtKey == Qt::Key_Shift || qtKey == Qt::Key_Alt ||

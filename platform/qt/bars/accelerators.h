@@ -17,6 +17,8 @@ class QWidget;
 
 // The keys of an entry; an empty sequence for a key without a Qt counterpart.
 QKeySequence QtAcceleratorKeys(const AcceleratorEntry& entry);
+// A key as menus, tooltips and the keyboard page show it ("Ctrl+N").
+QString QtKeyText(BYTE flags, UINT key);
 // The other way: the virtual key and modifier flags (FVIRTKEY set) of a key pressed, or false
 // for a key no accelerator can name (a modifier alone, a key without a virtual-key code).
 bool QtVirtualKeyOf(QKeyCombination keys, BYTE& flags, UINT& key);

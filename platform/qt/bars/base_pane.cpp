@@ -1,7 +1,5 @@
 #include "platform/qt/bars/base_pane.h"
 
-#include "platform/qt/bars/frame_window.h"
-
 #include <QMainWindow>
 #include <QToolBar>
 #include <QWidget>
@@ -14,7 +12,7 @@ CBasePane::~CBasePane() {
 }
 
 bool CBasePane::AttachToFrame(CWnd* parent, UINT id, UINT style, QWidget* widget) {
-    auto* frame = dynamic_cast<CFrameWndEx*>(parent);
+    auto* frame = dynamic_cast<IPaneFrame*>(parent);
     if (!frame || !frame->MainWindow() || !widget) {
         delete widget;
         return false;

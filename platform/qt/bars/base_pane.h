@@ -1,7 +1,10 @@
-// CBasePane: what the frame's bars share. A pane belongs to one CFrameWndEx, which keeps the
-// list of its panes (for the bar lists, docking and showing or hiding them by id); its Qt
-// widget lives in the frame's main window. The style bits are the control-bar bits the
+// CBasePane: what the frame's bars share. A pane belongs to one frame (CFrameWndEx), which
+// keeps the list of its panes (for the bar lists, docking and showing or hiding them by id);
+// its Qt widget lives in the frame's main window. The style bits are the control-bar bits the
 // program passes when it makes its bars.
+//
+// The bars know their frame only as IPaneFrame below: the frame is made of bars and includes
+// them, so they do not include it back.
 #pragma once
 
 #include "platform/core/wnd.h"
@@ -10,9 +13,27 @@
 
 #include <string>
 
-class CFrameWndEx;
+class CBasePane;
+class QMainWindow;
 class QToolBar;
 class QWidget;
+class QtCommandCatalogue;
+
+// What a bar needs of the frame it belongs to.
+class IPaneFrame {
+  public:
+    virtual QMainWindow* MainWindow() const = 0;
+    virtual void AddPane(CBasePane* pane) = 0;
+    virtual void RemovePane(CBasePane* pane) = 0;
+    // Along the route; then the buttons follow whatever the command changed.
+    virtual void SendCommand(UINT id) = 0;
+    virtual bool IsCommandEnabled(UINT id) const = 0;
+    // The names, prompts, images and keys of the frame's commands.
+    virtual QtCommandCatalogue& Commands() = 0;
+
+  protected:
+    ~IPaneFrame() = default;
+};
 
 inline constexpr UINT WS_CHILD = 0x40000000;
 inline constexpr UINT WS_VISIBLE = 0x10000000;
@@ -63,19 +84,18 @@ class CBasePane : public CWnd {
     virtual void SetWindowText(const std::string& text);
     const std::string& GetWindowText() const { return m_strText; }
 
-    CFrameWndEx* GetParentFrame() const { return m_pFrame; }
     // The pane's widget in the main window; null before it is made or after the window went.
     QWidget* PaneWidget() const;
     // The toolbar that docks and floats, for panes that do.
     virtual QToolBar* DockingBar() const { return nullptr; }
 
     // Commands changed their enabled state: buttons follow.
-    virtual void OnUpdateCmdUI(const CFrameWndEx& /*frame*/) {}
+    virtual void OnUpdateCmdUI(const IPaneFrame& /*frame*/) {}
 
   protected:
     // Records the pane with its frame: false when parent is not a frame with a window.
     bool AttachToFrame(CWnd* parent, UINT id, UINT style, QWidget* widget);
-    CFrameWndEx* m_pFrame = nullptr;
+    IPaneFrame* m_pFrame = nullptr;
 
   private:
     QPointer<QWidget> m_widget;

@@ -1,8 +1,10 @@
 #include "platform/qt/bars/dialog.h"
 
 #include "platform/core/app.h"
-#include "platform/qt/bars/frame_window.h"
+#include "platform/core/frame.h"
 #include "platform/qt/bars/resource_images.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,10 +18,6 @@
 #include <QWindow>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A static text's "&" marks an access key that a label cannot take: it is dropped, "&&"
 // stays as one "&".
@@ -141,9 +139,8 @@ bool CDialogEx::Build(QDialog& dialog) {
 
 int CDialogEx::DoModal() {
     // Without a parent the dialog belongs to the main window, over which it is centred.
-    QWidget* owner = nullptr;
-    if (auto* frame = dynamic_cast<CFrameWndEx*>(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd()))
-        owner = frame->MainWindow();
+    QWidget* owner =
+        QtFrameWindow(m_pParentWnd ? m_pParentWnd : static_cast<CWnd*>(AfxGetMainWnd()));
     ModalDialog dialog(this, nullptr,
                        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -55,7 +55,6 @@ class CDialogEx : public CWnd {
     virtual void OnCancel();
     void EndDialog(int result);
 
-    UINT GetTemplateId() const { return m_nIDTemplate; }
     const DialogSpec& Spec() const { return m_spec; }
     // The dialog while DoModal runs, else null.
     QDialog* Dialog() const { return m_dialog; }

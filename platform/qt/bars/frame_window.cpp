@@ -7,13 +7,11 @@
 #include "platform/core/services.h"
 #include "platform/core/view.h"
 #include "platform/qt/bars/accelerators.h"
-#include "platform/qt/bars/base_pane.h"
-#include "platform/qt/bars/toolbar.h"
-#include "platform/qt/print/print_preview.h"
-#include "platform/qt/print/print_service.h"
-#include "platform/qt/qt_view_window.h"
 #include "platform/qt/bars/resource_images.h"
-#include "platform/qt/workspace/workspace.h"
+#include "platform/qt/bars/toolbar.h"
+#include "platform/qt/print/print_service.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_view_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -102,6 +100,7 @@ CFrameWndEx::~CFrameWndEx() {
     if (QtPrinting* printing = QtPrinting::Current(); printing && m_window)
         printing->SetPreviewPresenter(nullptr);
     // The windows go first: the view they host is the base's.
+    QtSetFrameWindow(this, nullptr);
     AttachHost(nullptr);
     m_accelerators.reset();
     m_host.reset();
@@ -123,6 +122,7 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     m_strTitle = cs.lpszName ? cs.lpszName : "";
 
     m_window = std::make_unique<Window>(this);
+    QtSetFrameWindow(this, m_window.get());
     m_window->setWindowTitle(QString::fromUtf8(m_strTitle.c_str()));
     if (const QIcon icon = QtLoadIconResource(resId); !icon.isNull()) m_window->setWindowIcon(icon);
     m_tipForwarder = new TipForwarder(m_window.get());
@@ -146,6 +146,7 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     const int created = OnCreate(cs);
     m_pCreateContext = nullptr;
     if (created == -1) {
+        QtSetFrameWindow(this, nullptr);
         AttachHost(nullptr);
         m_viewWindow = nullptr;
         m_accelerators.reset();
@@ -159,8 +160,9 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp());
     if (app) app->LoadState();
     // The saved workspace, with the context menus the application registered just now.
-    m_workspace = std::make_unique<QtWorkspace>(*this);
-    m_workspace->Restore(app ? app->Settings() : nullptr, app && app->IsResourceSmartUpdate());
+    m_workspace = MakeWorkspace();
+    if (m_workspace)
+        m_workspace->Restore(app ? app->Settings() : nullptr, app && app->IsResourceSmartUpdate());
     return TRUE;
 }
 

@@ -9,17 +9,22 @@
 // context menu and in place of the View menu's placeholder, and brings their buttons up to
 // date after each command. The print preview takes the view's place in the window, with its
 // own toolbar, while the frame's bars and keys rest.
+//
+// The user's arrangement of bars, keys and menus (the workspace) sits a layer above the bars:
+// the frame holds it as IFrameWorkspace, made by MakeWorkspace, and tells it what it must know.
 #pragma once
 
 #include "platform/core/frame.h"
+#include "platform/qt/bars/base_pane.h"
+#include "platform/qt/bars/command_catalogue.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-class CBasePane;
 class CMFCToolBar;
 class QAction;
 class QMainWindow;
@@ -28,7 +33,22 @@ class QObject;
 class QWidget;
 class QtAcceleratorTable;
 class QtViewWindow;
-class QtWorkspace;
+class ISettingsStore;
+
+// What the frame asks of the workspace that arranges it.
+class IFrameWorkspace {
+  public:
+    virtual ~IFrameWorkspace() = default;
+    // The saved workspace, or the defaults where nothing (good) is saved, on the frame.
+    virtual void Restore(ISettingsStore* store, bool reconcileResourceUpdates) = 0;
+    // The frame's current state into the store.
+    virtual void Save(ISettingsStore* store) = 0;
+    // A command was sent from a menu, a button or a key.
+    virtual void OnCommand(UINT id) = 0;
+    // A user toolbar with the title, its window made on the frame; nothing when no more can
+    // be made.
+    virtual std::optional<UINT> AddUserToolbar(const std::string& title) = 0;
+};
 
 inline constexpr UINT WS_OVERLAPPEDWINDOW = 0x00CF0000;
 // The frame writes the document's name into its caption.
@@ -40,7 +60,7 @@ inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOW = 5;
 
-class CFrameWndEx : public CFrameWnd {
+class CFrameWndEx : public CFrameWnd, public IPaneFrame {
   public:
     CFrameWndEx();
     ~CFrameWndEx() override;
@@ -57,14 +77,15 @@ class CFrameWndEx : public CFrameWnd {
     // The close box: the program ends.
     virtual void OnClose();
 
-    QMainWindow* MainWindow() const { return m_window.get(); }
+    QMainWindow* MainWindow() const override { return m_window.get(); }
     QtViewWindow* ViewWindow() const { return m_viewWindow; }
     UINT ResourceId() const { return m_nIDResource; }
     UINT Style() const { return m_dwStyle; }
 
     // ---- commands from menus, buttons and keys ------------------------------------------
     // Along the route; then the buttons follow whatever the command changed.
-    void SendCommand(UINT id);
+    void SendCommand(UINT id) override;
+    bool IsCommandEnabled(UINT id) const override { return CFrameWnd::IsCommandEnabled(id); }
     // Whether the command's menu item bears a check mark (true) and whether it is set.
     virtual bool GetCommandCheck(UINT id, bool& checked) const;
     // Every bar's buttons take the enabled state of their commands.
@@ -73,8 +94,8 @@ class CFrameWndEx : public CFrameWnd {
     QtAcceleratorTable* GetAccelerators() const { return m_accelerators.get(); }
 
     // ---- bars ------------------------------------------------------------------------------
-    void AddPane(CBasePane* pane);
-    void RemovePane(CBasePane* pane);
+    void AddPane(CBasePane* pane) override;
+    void RemovePane(CBasePane* pane) override;
     CBasePane* GetPane(UINT id) const;
     const std::vector<CBasePane*>& GetPanes() const { return m_panes; }
     // The edges bars may dock at (CBRS_ALIGN_*).
@@ -116,8 +137,11 @@ class CFrameWndEx : public CFrameWnd {
 
     // ---- the workspace ---------------------------------------------------------------------
     // The bars, keys and menus as the user arranged them, restored by LoadFrame after the
-    // application's PreLoadState and saved as the frame closes; null before.
-    QtWorkspace* GetWorkspace() const { return m_workspace.get(); }
+    // application's PreLoadState and saved as the frame closes; null before, and for a frame
+    // whose MakeWorkspace makes none.
+    IFrameWorkspace* GetWorkspace() const { return m_workspace.get(); }
+    QtCommandCatalogue& Commands() override { return m_commands; }
+    const QtCommandCatalogue& Commands() const { return m_commands; }
     UINT CustomizeCommand() const { return m_nCustomizeCmd; }
     const std::string& CustomizeText() const { return m_strCustomizeText; }
 
@@ -130,6 +154,9 @@ class CFrameWndEx : public CFrameWnd {
   protected:
     // WM_CREATE: 0 to go on, -1 to fail the creation. The base makes the view's window.
     virtual int OnCreate(CREATESTRUCT& cs);
+    // The workspace, made once the bars exist and the application has loaded its state. The
+    // base makes none.
+    virtual std::unique_ptr<IFrameWorkspace> MakeWorkspace() { return nullptr; }
 
   private:
     class Window;
@@ -157,7 +184,8 @@ class CFrameWndEx : public CFrameWnd {
     UINT m_nUserToolbarLast = 0;
     std::vector<CMFCToolBar*> m_userToolbars; // ordered by id
     std::vector<std::unique_ptr<CMFCToolBar>> m_ownedUserToolbars;
-    std::unique_ptr<QtWorkspace> m_workspace;
+    QtCommandCatalogue m_commands;
+    std::unique_ptr<IFrameWorkspace> m_workspace;
 
     QPointer<QWidget> m_preview; // owned by m_window while shown
     std::vector<UINT> m_panesHiddenForPreview;

@@ -4,6 +4,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "platform/qt/bars/frame_window.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,13 +26,8 @@ namespace {
 // Actions a menu gets as it opens (recent files, bar lists), taken out again the next time.
 constexpr const char* kGeneratedProperty = "tolvanGenerated";
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 std::string PromptOf(UINT id) {
-    const std::string text = AfxLoadString(id);
-    return text.substr(0, text.find('\n'));
+    return LoadCommandStrings(id).prompt;
 }
 
 void RemoveGenerated(QMenu& menu) {
@@ -185,6 +181,7 @@ BOOL CMFCMenuBar::Create(CWnd* parent, UINT style, UINT id) {
         m_host = nullptr;
         return FALSE;
     }
+    m_frame = frame;
     m_host->setObjectName(QStringLiteral("MenuBar"));
     m_host->setMovable((style & CBRS_GRIPPER) != 0);
     m_host->setFloatable(true);
@@ -215,7 +212,7 @@ void CMFCMenuBar::EnableDocking(UINT alignment) {
 }
 
 void CMFCMenuBar::Build(const MenuResource& menu) {
-    CFrameWndEx* frame = m_pFrame;
+    CFrameWndEx* frame = m_frame;
     for (const MenuItem& item : menu.items) {
         if (!item.IsPopup()) {
             // A command straight on the bar.
@@ -245,7 +242,7 @@ void CMFCMenuBar::Build(const MenuResource& menu) {
 }
 
 void CMFCMenuBar::AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
-    CFrameWndEx* frame = m_pFrame;
+    CFrameWndEx* frame = m_frame;
     QObject::connect(menu, &QMenu::aboutToShow, menu,
                      [menu, frame] { QtUpdateFrameMenu(*menu, *frame); });
     menu->installEventFilter(new GreyedItemTips(menu, frame->MainWindow()));

@@ -17,6 +17,7 @@
 
 class QMenu;
 class QMenuBar;
+class CFrameWndEx;
 class QShortcut;
 
 inline constexpr UINT AFX_DEFAULT_TOOLBAR_STYLE = 0x50402834;
@@ -49,6 +50,7 @@ class CMFCMenuBar : public CBasePane {
     void AddItems(QMenu* menu, const std::vector<MenuItem>& items);
     void OnFloatingChanged(bool floating);
 
+    CFrameWndEx* m_frame = nullptr;
     QToolBar* m_host = nullptr;    // owned by the main window
     QMenuBar* m_menuBar = nullptr; // owned by m_host
     std::vector<QMenu*> m_menus;

@@ -3,6 +3,7 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
 #include "platform/qt/bars/frame_window.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // The status bars alive, told when the lights change or the program comes to the front.
 class LockWatcher : public QObject, public QAbstractNativeEventFilter {
@@ -128,11 +125,6 @@ UINT CMFCStatusBar::GetItemID(int index) const {
     return index >= 0 && index < GetCount() ? m_ids[static_cast<std::size_t>(index)] : 0;
 }
 
-int CMFCStatusBar::CommandToIndex(UINT id) const {
-    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
-}
-
 QLabel* CMFCStatusBar::PaneLabel(int index) const {
     return index >= 0 && index < GetCount() ? m_panes[static_cast<std::size_t>(index)] : nullptr;
 }
@@ -145,13 +137,6 @@ std::string CMFCStatusBar::GetPaneText(int index) const {
         !m_bar->currentMessage().isEmpty())
         return m_bar->currentMessage().toStdString();
     return pane->text().toStdString();
-}
-
-BOOL CMFCStatusBar::SetPaneText(int index, const std::string& text) {
-    QLabel* pane = PaneLabel(index);
-    if (!pane) return FALSE;
-    pane->setText(FromUtf8(text));
-    return TRUE;
 }
 
 void CMFCStatusBar::SetLockReader(LockReader reader) {

@@ -25,10 +25,8 @@ class CMFCStatusBar : public CBasePane {
 
     int GetCount() const { return static_cast<int>(m_ids.size()); }
     UINT GetItemID(int index) const;
-    int CommandToIndex(UINT id) const;
     // What the pane shows now.
     std::string GetPaneText(int index) const;
-    BOOL SetPaneText(int index, const std::string& text);
     QStatusBar* StatusBar() const { return m_bar; }
     QLabel* PaneLabel(int index) const;
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
-#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/bars/command_catalogue.h"
 #include "platform/qt/bars/resource_images.h"
-#include "platform/qt/workspace/workspace.h"
-#include "platform/qt/workspace/tooltip.h"
+#include "platform/qt/bars/tooltip.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -18,22 +18,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-
-namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A command string: the status prompt, then after a line feed the tooltip label.
-std::pair<std::string, std::string> CommandTexts(UINT id) {
-    const std::string text = AfxLoadString(id);
-    const std::size_t cut = text.find('\n');
-    if (cut == std::string::npos) return {text, {}};
-    return {text.substr(0, cut), text.substr(cut + 1)};
-}
-
-} // namespace
 
 // The enhanced tooltip: the button's image and label in bold over a line, the status prompt
 // beneath as the description.
@@ -50,8 +34,7 @@ class CMFCToolBar::TipFilter : public QObject {
         const UINT id = action->data().toUInt();
         QString keys;
         if (m_bShowShortcutKeys && m_owner.m_pFrame)
-            if (const QtWorkspace* ws = m_owner.m_pFrame->GetWorkspace())
-                keys = ws->ShortcutText(id);
+            keys = m_owner.m_pFrame->Commands().Shortcut(id);
         const QString html = QtEnhancedTooltip(action->toolTip(), keys, action->statusTip(),
                                                m_owner.ImageFor(id), QToolTip::font());
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), html, button);
@@ -70,7 +53,7 @@ bool CMFCToolBar::IsBasicCommand(UINT id) {
 }
 
 BOOL CMFCToolBar::CreateEx(CWnd* parent, UINT, UINT style, CRect, UINT id) {
-    auto* frame = dynamic_cast<CFrameWndEx*>(parent);
+    auto* frame = dynamic_cast<IPaneFrame*>(parent);
     QMainWindow* window = frame ? frame->MainWindow() : nullptr;
     if (!window) return FALSE;
     // Set before the frame records the pane: it looks at the bar that docks.
@@ -115,7 +98,7 @@ BOOL CMFCToolBar::LoadToolBar(UINT resId, UINT, UINT, BOOL locked, UINT, UINT, U
     // Each command's image, for whichever bar shows its button later.
     int image = 0;
     for (const UINT id : m_ids)
-        if (id != 0) m_commandImages[id] = m_images.GetImage(image++);
+        if (id != 0) m_pFrame->Commands().AddResourceImage(id, m_images.GetImage(image++));
     for (const UINT id : m_ids) {
         QAction* action = id == 0 ? m_bar->addSeparator() : MakeButton(id);
         if (id != 0) {
@@ -130,15 +113,14 @@ BOOL CMFCToolBar::LoadToolBar(UINT resId, UINT, UINT, BOOL locked, UINT, UINT, U
 }
 
 QAction* CMFCToolBar::MakeButton(UINT id) {
-    const auto [prompt, label] = CommandTexts(id);
-    QString text = FromUtf8(label);
-    if (text.isEmpty() && m_pFrame)
-        if (const QtWorkspace* ws = m_pFrame->GetWorkspace()) text = FromUtf8(ws->CommandName(id));
+    const CommandStrings strings = LoadCommandStrings(id);
+    QString text = FromUtf8(strings.tooltip);
+    if (text.isEmpty() && m_pFrame) text = m_pFrame->Commands().Label(id);
     auto* action = new QAction(IconFor(id), text, m_bar);
     action->setToolTip(text);
-    action->setStatusTip(FromUtf8(prompt));
+    action->setStatusTip(FromUtf8(strings.prompt));
     action->setData(id);
-    CFrameWndEx* frame = m_pFrame;
+    IPaneFrame* frame = m_pFrame;
     QObject::connect(action, &QAction::triggered, m_bar, [frame, id] {
         if (frame) frame->SendCommand(id);
     });
@@ -152,15 +134,8 @@ void CMFCToolBar::AttachButtonWidget(QAction* action, UINT id) {
     }
 }
 
-QImage CMFCToolBar::GetCommandImage(UINT id) {
-    const auto it = m_commandImages.find(id);
-    return it == m_commandImages.end() ? QImage() : it->second;
-}
-
 QImage CMFCToolBar::ImageFor(UINT id) const {
-    if (m_pFrame)
-        if (const QtWorkspace* ws = m_pFrame->GetWorkspace()) return ws->CommandImage(id);
-    return GetCommandImage(id);
+    return m_pFrame ? m_pFrame->Commands().Image(id) : QImage();
 }
 
 QSize CMFCToolBar::IconSize() const {
@@ -267,20 +242,15 @@ QImage CMFCToolBar::GetButtonImage(int index) const {
 }
 
 void CMFCToolBar::RestoreOriginalState() {
-    if (QtWorkspace* ws = Workspace()) {
-        ws->ResetToolbar(GetDlgCtrlID());
+    if (m_arranger.reset) {
+        m_arranger.reset();
         return;
     }
     for (QAction* action : m_actions)
         action->setVisible(true);
 }
 
-QtWorkspace* CMFCToolBar::Workspace() const {
-    QtWorkspace* ws = m_pFrame ? m_pFrame->GetWorkspace() : nullptr;
-    return ws && ws->ToolbarById(GetDlgCtrlID()) == this ? ws : nullptr;
-}
-
-void CMFCToolBar::OnUpdateCmdUI(const CFrameWndEx& frame) {
+void CMFCToolBar::OnUpdateCmdUI(const IPaneFrame& frame) {
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_ids[i] != 0) m_actions[i]->setEnabled(frame.IsCommandEnabled(m_ids[i]));
 }
@@ -334,8 +304,8 @@ void CMFCToolBar::BuildCustomizeMenu(QMenu& menu) {
             entry->setData(m_ids[i]);
             const std::size_t index = i;
             QObject::connect(entry, &QAction::toggled, m_bar, [this, button, index](bool shown) {
-                if (QtWorkspace* ws = Workspace())
-                    ws->SetButtonVisible(GetDlgCtrlID(), index, shown);
+                if (m_arranger.showButton)
+                    m_arranger.showButton(index, shown);
                 else
                     button->setVisible(shown);
             });
@@ -349,7 +319,7 @@ void CMFCToolBar::BuildCustomizeMenu(QMenu& menu) {
     QAction* customize = menu.addAction(FromUtf8(m_strCustomizeText));
     customize->setData(m_nCustomizeCmd);
     const UINT command = m_nCustomizeCmd;
-    CFrameWndEx* frame = m_pFrame;
+    IPaneFrame* frame = m_pFrame;
     QObject::connect(customize, &QAction::triggered, m_bar, [frame, command] {
         if (frame) frame->SendCommand(command);
     });

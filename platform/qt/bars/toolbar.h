@@ -14,7 +14,8 @@
 
 #include <QSize>
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ class QAction;
 class QIcon;
 class QMenu;
 class QToolButton;
-class QtWorkspace;
 
 class CMFCToolBar : public CBasePane {
   public:
@@ -42,7 +42,7 @@ class CMFCToolBar : public CBasePane {
     QToolButton* CustomizeButton() const { return m_customizeButton; }
 
     QToolBar* DockingBar() const override { return m_bar; }
-    void OnUpdateCmdUI(const CFrameWndEx& frame) override;
+    void OnUpdateCmdUI(const IPaneFrame& frame) override;
 
     // The resource's entries, separators (id 0) included, and their actions on the bar.
     int GetCount() const { return static_cast<int>(m_ids.size()); }
@@ -50,18 +50,23 @@ class CMFCToolBar : public CBasePane {
     QAction* GetButtonAction(int index) const;
     // The image of the entry's button; a null image for a separator.
     QImage GetButtonImage(int index) const;
-    // Shows every button again, as the resource lays them out (the workspace's reset, when the
-    // frame has one).
+    // Shows every button again, as the resource lays them out (the arranger's reset, when the
+    // bar has one).
     void RestoreOriginalState();
+    // Who keeps this bar's buttons as the user arranges them (the workspace). With one, the
+    // drop-down's check boxes and reset ask it, and it lays the bar out again; without one
+    // they show and hide the buttons here.
+    struct Arranger {
+        std::function<void(std::size_t index, bool shown)> showButton;
+        std::function<void()> reset;
+    };
+    void SetArranger(Arranger arranger) { m_arranger = std::move(arranger); }
     // The buttons as the workspace arranges them: commands in order (0 for a separator), each
     // shown or hidden. Buttons already on the bar keep their actions.
     void ApplyLayout(const std::vector<workspace::LayoutEntry>& layout);
     // Icon size, text labels and images follow the settings below.
     void RefreshAppearance();
-    // The image a toolbar resource gives the command; null when none does.
-    static QImage GetCommandImage(UINT id);
     UINT GetResourceId() const { return m_nResId; }
-    BOOL IsLocked() const { return m_bLocked; }
 
     // Settings the customisation machinery reads.
     static inline BOOL m_bAltCustomization = FALSE;
@@ -85,8 +90,6 @@ class CMFCToolBar : public CBasePane {
     QImage ImageFor(UINT id) const;
     QIcon IconFor(UINT id) const;
     QSize IconSize() const;
-    // The frame's workspace when it arranges this bar.
-    QtWorkspace* Workspace() const;
 
     QToolBar* m_bar = nullptr; // owned by the main window
     UINT m_nResId = 0;
@@ -100,9 +103,9 @@ class CMFCToolBar : public CBasePane {
     UINT m_nCustomizeCmd = 0;
     std::string m_strCustomizeText;
     BOOL m_bQuickCustomize = FALSE;
+    Arranger m_arranger;
     class TipFilter;
     TipFilter* m_tipFilter = nullptr; // owned by m_bar
 
     static inline std::vector<UINT> m_basicCommands;
-    static inline std::map<UINT, QImage> m_commandImages;
 };

@@ -4,7 +4,6 @@
 #include "platform/core/print_job.h"
 #include "platform/core/services.h"
 #include "platform/qt/print/print_dc.h"
-#include "platform/qt/print/print_service.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -165,12 +164,7 @@ std::unique_ptr<QWidget> Make(CView& view, QPrinter* printer, std::function<void
 
 } // namespace
 
-std::unique_ptr<QWidget> MakePrintPreview(CView& view, std::function<void()> onClose) {
-    QtPrinting* printing = QtPrinting::Current();
-    return Make(view, printing ? &printing->Printer() : nullptr, std::move(onClose));
-}
-
-std::unique_ptr<QWidget> MakePrintPreview(CView& view, QPrinter& printer,
+std::unique_ptr<QWidget> MakePrintPreview(CView& view, QPrinter* printer,
                                           std::function<void()> onClose) {
-    return Make(view, &printer, std::move(onClose));
+    return Make(view, printer, std::move(onClose));
 }

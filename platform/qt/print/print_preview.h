@@ -21,8 +21,7 @@ class CView;
 class QPrinter;
 class QWidget;
 
-// On the installed printing service's printer (QtPrinting), or a fresh one without it.
-std::unique_ptr<QWidget> MakePrintPreview(CView& view, std::function<void()> onClose);
-// On the given printer, which must outlive the widget.
-std::unique_ptr<QWidget> MakePrintPreview(CView& view, QPrinter& printer,
+// On the given printer, which must outlive the widget, or on a fresh one of its own when it is
+// null. print_service.h has the one on the installed service's printer.
+std::unique_ptr<QWidget> MakePrintPreview(CView& view, QPrinter* printer,
                                           std::function<void()> onClose);

@@ -4,6 +4,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/print/print_dc.h"
 #include "platform/qt/print/print_preview.h"
+#include "platform/qt/qt_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,7 +145,7 @@ void QtPrinting::ShowPreview(CView& view) {
     }
     // A window of its own, modal, so that the bytes being shown cannot change under it.
     auto self = std::make_shared<QPointer<QWidget>>();
-    std::unique_ptr<QWidget> pane = MakePrintPreview(view, Printer(), [self] {
+    std::unique_ptr<QWidget> pane = MakePrintPreview(view, &Printer(), [self] {
         if (*self) (*self)->close();
     });
     if (!pane) return;
@@ -158,6 +159,15 @@ void QtPrinting::ShowPreview(CView& view) {
     else
         window->resize(900, 1000);
     window->show();
+}
+
+std::unique_ptr<QWidget> MakePrintPreview(CView& view, std::function<void()> onClose) {
+    QtPrinting* printing = QtPrinting::Current();
+    return MakePrintPreview(view, printing ? &printing->Printer() : nullptr, std::move(onClose));
+}
+
+std::unique_ptr<IPrinting> QtMakePrinting() {
+    return std::make_unique<QtPrinting>();
 }
 
 void QtPrinting::ShowPrintSetup() {

@@ -32,7 +32,7 @@ class QtPrinting : public IPrinting {
     QPrinter& Printer();
 
     // Where the preview appears. The main frame sets one that puts the preview widget in place
-    // of its view (see MakePrintPreview in print_preview.h).
+    // of its view (see MakePrintPreview below).
     using PreviewPresenter = std::function<void(CView&)>;
     void SetPreviewPresenter(PreviewPresenter presenter) { m_presenter = std::move(presenter); }
 
@@ -47,3 +47,7 @@ class QtPrinting : public IPrinting {
     std::unique_ptr<QPrinter> m_printer;
     PreviewPresenter m_presenter;
 };
+
+// The print preview widget (print_preview.h) on the installed printing service's printer, or on
+// a fresh one without it.
+std::unique_ptr<QWidget> MakePrintPreview(CView& view, std::function<void()> onClose);

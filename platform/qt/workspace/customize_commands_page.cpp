@@ -56,7 +56,7 @@ class CommandsPage : public QWidget {
         });
         QObject::connect(m_commands, &QListWidget::currentItemChanged, this, [this] {
             const UINT id = m_commands->CurrentCommand();
-            m_description->setText(id ? CommandPrompt(id) : QString());
+            m_description->setText(id ? CommandPrompt(m_ws, id) : QString());
         });
         m_categories->setCurrentRow(0);
         // A user image chosen for a command shows here too.

@@ -4,7 +4,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/qt/bars/accelerators.h"
-#include "platform/qt/bars/frame_window.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/workspace/drag.h"
 #include "platform/qt/workspace/workspace.h"
 
@@ -18,10 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 bool IsPlaceholder(const QtWorkspace& ws, UINT id) {
     return (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) ||
@@ -65,16 +61,15 @@ std::vector<CommandCategory> CommandCategories(const QtWorkspace& ws) {
 }
 
 QString CommandLabel(const QtWorkspace& ws, UINT command) {
-    return FromUtf8(ws.CommandName(command));
+    return ws.Frame().Commands().Label(command);
 }
 
-QString CommandPrompt(UINT command) {
-    const std::string text = AfxLoadString(command);
-    return FromUtf8(text.substr(0, text.find('\n')));
+QString CommandPrompt(const QtWorkspace& ws, UINT command) {
+    return ws.Frame().Commands().Prompt(command);
 }
 
 QIcon CommandIcon(const QtWorkspace& ws, UINT command) {
-    QImage image = ws.CommandImage(command);
+    QImage image = ws.Frame().Commands().Image(command);
     if (image.isNull()) {
         // An empty picture keeps the names of commands without one in line with the others.
         image = QImage(16, 15, QImage::Format_ARGB32_Premultiplied);
@@ -99,7 +94,7 @@ void QtCommandList::SetCommands(const std::vector<UINT>& commands) {
     for (UINT id : commands) {
         auto* item = new QListWidgetItem(CommandIcon(m_ws, id), CommandLabel(m_ws, id), this);
         item->setData(Qt::UserRole, id);
-        item->setToolTip(CommandPrompt(id));
+        item->setToolTip(CommandPrompt(m_ws, id));
     }
     if (count() > 0) setCurrentRow(0);
 }
@@ -159,7 +154,7 @@ void QtKeyCaptureEdit::SetKey(BYTE flags, UINT key) {
     m_hasKey = true;
     m_flags = flags;
     m_key = key;
-    setText(m_ws.KeyText(flags, key));
+    setText(QtKeyText(flags, key));
     if (onChanged) onChanged();
 }
 

@@ -26,9 +26,9 @@ struct CommandCategory {
 // One category per menu of the menu bar, in its order, then "所有命令" with every command
 // that has a name, sorted by it. Placeholders (the recent files, the bar list) are left out.
 std::vector<CommandCategory> CommandCategories(const QtWorkspace& ws);
+// The names, prompts and images of the frame's command catalogue.
 QString CommandLabel(const QtWorkspace& ws, UINT command);
-// The status prompt: the part of the command's string before the line feed.
-QString CommandPrompt(UINT command);
+QString CommandPrompt(const QtWorkspace& ws, UINT command);
 QIcon CommandIcon(const QtWorkspace& ws, UINT command);
 
 // A list of commands, each item's data its id; dragged onto a toolbar, an item becomes a

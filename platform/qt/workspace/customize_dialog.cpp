@@ -1,8 +1,8 @@
 #include "platform/qt/workspace/customize_dialog.h"
 
 #include "platform/core/services.h"
-#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/bars/frame_window.h"
+#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@ CMFCToolBarsCustomizeDialog::CMFCToolBarsCustomizeDialog(CFrameWndEx* parent, BO
 CMFCToolBarsCustomizeDialog::~CMFCToolBarsCustomizeDialog() = default;
 
 BOOL CMFCToolBarsCustomizeDialog::Create() {
-    QtWorkspace* ws = m_pParent ? m_pParent->GetWorkspace() : nullptr;
+    QtWorkspace* ws = m_pParent ? QtWorkspaceOf(*m_pParent) : nullptr;
     if (!ws || !m_pParent->MainWindow()) {
         delete this;
         return FALSE;

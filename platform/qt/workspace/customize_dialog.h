@@ -41,7 +41,6 @@ class CMFCToolBarsCustomizeDialog {
     // freed then too.
     BOOL Create();
 
-    UINT GetFlags() const { return m_nFlags; }
     QDialog* Dialog() const { return m_dialog.data(); }
     QTabWidget* Pages() const { return m_pages.data(); }
 

@@ -1,9 +1,10 @@
 // 键盘: the keys of every command; a key pressed in the field is assigned to the chosen command
 // (taken from whichever command held it), a key of the command removed, all keys reset.
 #include "platform/core/services.h"
+#include "platform/qt/bars/accelerators.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
-#include "platform/qt/qt_services.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QComboBox>
@@ -110,9 +111,9 @@ class KeyboardPage : public QWidget {
         m_strokes = command ? m_ws.Model().Keyboard().KeysFor(command)
                             : std::vector<workspace::KeyStroke>{};
         for (const workspace::KeyStroke& key : m_strokes)
-            m_keys->addItem(m_ws.KeyText(key.flags, key.key));
+            m_keys->addItem(QtKeyText(key.flags, key.key));
         if (m_keys->count() > 0) m_keys->setCurrentRow(0);
-        m_description->setText(command ? CommandPrompt(command) : QString());
+        m_description->setText(command ? CommandPrompt(m_ws, command) : QString());
         UpdateHolder();
     }
 
@@ -137,7 +138,9 @@ class KeyboardPage : public QWidget {
     void OnAssign() {
         const UINT command = m_commands->CurrentCommand();
         if (!command || !m_newKey->HasKey()) return;
-        if (!m_ws.AssignKey(m_newKey->Flags(), m_newKey->Key(), command)) {
+        if (!m_ws.Change(QtWorkspace::Part::Keys, [&](workspace::Workspace& model) {
+                return model.Keyboard().Assign(m_newKey->Flags(), m_newKey->Key(), command);
+            })) {
             AfxMessageBox("无法将此键分配给该命令。");
             return;
         }
@@ -148,14 +151,19 @@ class KeyboardPage : public QWidget {
         const int row = m_keys->currentRow();
         if (row < 0 || row >= static_cast<int>(m_strokes.size())) return;
         const workspace::KeyStroke key = m_strokes[static_cast<std::size_t>(row)];
-        m_ws.RemoveKey(key.flags, key.key);
+        m_ws.Change(QtWorkspace::Part::Keys, [&](workspace::Workspace& model) {
+            return model.Keyboard().RemoveKey(key.flags, key.key);
+        });
     }
 
     void OnResetAll() {
         if (AfxMessageBox("是否将所有快捷键恢复为默认设置？", MB_OKCANCEL | MB_ICONQUESTION) !=
             IDOK)
             return;
-        m_ws.ResetKeys();
+        m_ws.Change(QtWorkspace::Part::Keys, [&](workspace::Workspace& model) {
+            model.Keyboard().ResetAll();
+            return true;
+        });
     }
 
     QtWorkspace& m_ws;

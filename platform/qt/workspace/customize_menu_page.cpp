@@ -2,9 +2,10 @@
 // items added, removed and reordered (kept under its name), or reset.
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
-#include "platform/qt/qt_services.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QComboBox>
@@ -17,10 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 class MenuPage : public QWidget {
   public:
@@ -105,7 +102,10 @@ class MenuPage : public QWidget {
             if (AfxMessageBox("是否将上下文菜单“" + m_menus->currentText().toStdString() +
                                   "”恢复为默认设置？",
                               MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
-                m_ws.ResetContextMenu(Menu());
+                m_ws.Change(QtWorkspace::Part::ContextMenus, [&](workspace::Workspace& model) {
+                    model.ContextMenus().Reset(Menu());
+                    return true;
+                });
         });
         QObject::connect(m_menus, &QComboBox::currentIndexChanged, this, [this] { Fill(); });
         QObject::connect(m_items, &QListWidget::currentRowChanged, this,
@@ -114,7 +114,10 @@ class MenuPage : public QWidget {
         QObject::connect(m_down, &QPushButton::clicked, this, [this] { Move(+1); });
         QObject::connect(m_remove, &QPushButton::clicked, this, [this] {
             const int row = m_items->currentRow();
-            if (row >= 0 && m_ws.RemoveMenuItem(Menu(), static_cast<std::size_t>(row)))
+            if (row >= 0 &&
+                m_ws.Change(QtWorkspace::Part::ContextMenus, [&](workspace::Workspace& model) {
+                    return model.ContextMenus().RemoveItem(Menu(), static_cast<std::size_t>(row));
+                }))
                 Select(std::min(row, m_items->count() - 1));
         });
         QObject::connect(m_separator, &QPushButton::clicked, this,
@@ -184,7 +187,10 @@ class MenuPage : public QWidget {
         const int row = m_items->currentRow();
         const int to = row + by;
         if (row < 0 || to < 0 || to >= m_items->count()) return;
-        if (m_ws.MoveMenuItem(Menu(), static_cast<std::size_t>(row), static_cast<std::size_t>(to)))
+        if (m_ws.Change(QtWorkspace::Part::ContextMenus, [&](workspace::Workspace& model) {
+                return model.ContextMenus().MoveItem(Menu(), static_cast<std::size_t>(row),
+                                                     static_cast<std::size_t>(to));
+            }))
             Select(to);
     }
 
@@ -193,7 +199,10 @@ class MenuPage : public QWidget {
         const int row = m_items->currentRow();
         const std::size_t at = row < 0 ? static_cast<std::size_t>(m_items->count())
                                        : static_cast<std::size_t>(row) + 1;
-        if (m_ws.InsertMenuItem(Menu(), at, command)) Select(static_cast<int>(at));
+        if (m_ws.Change(QtWorkspace::Part::ContextMenus, [&](workspace::Workspace& model) {
+                return model.ContextMenus().InsertItem(Menu(), at, command);
+            }))
+            Select(static_cast<int>(at));
     }
 
     QtWorkspace& m_ws;

@@ -2,9 +2,9 @@
 // large icons; menu shadows, text labels and menu animations where the dialog's flags offer
 // them.
 #include "platform/core/services.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/workspace/customize_dialog.h"
 #include "platform/qt/workspace/customize_pages.h"
-#include "platform/qt/qt_services.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QCheckBox>
@@ -86,7 +86,10 @@ class OptionsPage : public QWidget {
             if (AfxMessageBox("这将删除本程序中用过的命令的记录，菜单恢复为只显示基本命令。"
                               "您所做的其他自定义不受影响。是否继续？",
                               MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
-                m_ws.ResetUsage();
+                m_ws.Change(QtWorkspace::Part::Usage, [&](workspace::Workspace& model) {
+                    model.Usage().Reset();
+                    return true;
+                });
         });
         m_listener = ws.AddListener([this] { Load(); });
         Load();
@@ -130,7 +133,10 @@ class OptionsPage : public QWidget {
             o.menuAnimation = static_cast<workspace::MenuAnimation>(m_animation->currentIndex());
         m_shortcuts->setEnabled(o.tooltips);
         m_storing = true;
-        m_ws.SetOptions(o);
+        m_ws.Change(QtWorkspace::Part::Options, [&](workspace::Workspace& model) {
+            model.Options() = o;
+            return true;
+        });
         m_storing = false;
     }
 

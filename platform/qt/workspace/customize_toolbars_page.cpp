@@ -2,11 +2,12 @@
 // renamed and deleted; a toolbar's buttons reset.
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
-#include "platform/qt/workspace/customize_common.h"
-#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/bars/frame_window.h"
 #include "platform/qt/bars/toolbar.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/workspace/customize_common.h"
+#include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
 
 #include <QGridLayout>
@@ -18,10 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 class ToolbarsPage : public QWidget {
   public:
@@ -175,7 +172,10 @@ class ToolbarsPage : public QWidget {
         const auto chosen =
             AskToolbarName(this, QStringLiteral("重命名工具栏"), FromUtf8(toolbar->title));
         if (!chosen || *chosen == toolbar->title) return;
-        if (!m_ws.RenameToolbar(id, *chosen)) AfxMessageBox("无法使用名称“" + *chosen + "”。");
+        if (!m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().Rename(id, *chosen);
+            }))
+            AfxMessageBox("无法使用名称“" + *chosen + "”。");
     }
 
     void OnDelete() {
@@ -196,7 +196,8 @@ class ToolbarsPage : public QWidget {
                                          ? "是否删除工具栏“" + toolbar->title + "”上的所有按钮？"
                                          : "是否将工具栏“" + toolbar->title + "”恢复为原来的按钮？";
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
-        m_ws.ResetToolbar(id);
+        m_ws.Change(QtWorkspace::Part::Toolbars,
+                    [&](workspace::Workspace& model) { return model.Toolbars().Reset(id); });
     }
 
     QtWorkspace& m_ws;

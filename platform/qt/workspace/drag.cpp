@@ -195,7 +195,9 @@ void QtToolbarCustomizer::StartDrag(const Hit& hit, bool copy) {
         QTimer::singleShot(0, this, [this, barId, index, command] {
             if (CMFCToolBar* bar = m_ws.ToolbarById(barId);
                 bar && bar->GetItemID(static_cast<int>(index)) == command)
-                m_ws.RemoveButton(barId, index);
+                m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                    return model.Toolbars().RemoveButton(barId, index);
+                });
         });
     }
 }
@@ -209,7 +211,9 @@ void QtToolbarCustomizer::Drop(CMFCToolBar& target, std::size_t index, const QMi
         if (!ok) return;
         // After the drop has been answered: the drop may remake the bar's buttons.
         QTimer::singleShot(0, this, [this, targetId, index, command] {
-            m_ws.InsertButton(targetId, index, command);
+            m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().InsertButton(targetId, index, command);
+            });
         });
         return;
     }
@@ -221,7 +225,9 @@ void QtToolbarCustomizer::Drop(CMFCToolBar& target, std::size_t index, const QMi
     QTimer::singleShot(0, this, [this, fromBar, from, command, targetId, index, copy] {
         CMFCToolBar* source = m_ws.ToolbarById(fromBar);
         if (copy || !source || source->GetItemID(static_cast<int>(from)) != command)
-            m_ws.InsertButton(targetId, index, command);
+            m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().InsertButton(targetId, index, command);
+            });
         else
             m_ws.MoveButton(fromBar, from, targetId, index);
     });
@@ -278,14 +284,14 @@ void QtToolbarCustomizer::ShowButtonMenu(const Hit& hit, QPoint global) {
         QMenu* sub = menu.addMenu(QStringLiteral("按钮图像(&I)"));
         QAction* own = sub->addAction(QStringLiteral("默认图像(&D)"));
         own->setCheckable(true);
-        own->setChecked(m_ws.UserImageOf(command) < 0);
+        own->setChecked(m_ws.Frame().Commands().UserImage(command) < 0);
         images.emplace_back(own, -1);
         sub->addSeparator();
         for (int i = 0; i < user->GetCount(); ++i) {
             QAction* entry = sub->addAction(QIcon(QPixmap::fromImage(user->GetImage(i))),
                                             QStringLiteral("用户图像 %1").arg(i + 1));
             entry->setCheckable(true);
-            entry->setChecked(m_ws.UserImageOf(command) == i);
+            entry->setChecked(m_ws.Frame().Commands().UserImage(command) == i);
             images.emplace_back(entry, i);
         }
     }
@@ -298,12 +304,18 @@ void QtToolbarCustomizer::ShowButtonMenu(const Hit& hit, QPoint global) {
     if (!chosen) chosen = triggered;
     if (!chosen) return;
     if (chosen == remove) {
-        m_ws.RemoveButton(barId, hit.index);
+        m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+            return model.Toolbars().RemoveButton(barId, hit.index);
+        });
     } else if (chosen == group) {
         if (group->isChecked())
-            m_ws.InsertButton(barId, hit.index, ID_SEPARATOR);
+            m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().InsertButton(barId, hit.index, ID_SEPARATOR);
+            });
         else
-            m_ws.RemoveButton(barId, hit.index - 1);
+            m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
+                return model.Toolbars().RemoveButton(barId, hit.index - 1);
+            });
     } else {
         for (const auto& [action, image] : images)
             if (action == chosen) m_ws.SetUserImage(command, image);

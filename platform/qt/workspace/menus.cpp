@@ -1,7 +1,7 @@
 #include "platform/qt/workspace/menus.h"
 
 #include "platform/core/command_ids.h"
-#include "platform/core/workspace/keyboard.h"
+#include "platform/qt/bars/command_catalogue.h"
 #include "platform/qt/bars/frame_window.h"
 #include "platform/qt/bars/menu_bar.h"
 #include "platform/qt/workspace/workspace.h"
@@ -143,11 +143,7 @@ class QtMenuPersonaliser::Watcher : public QObject {
 };
 
 QtMenuPersonaliser::QtMenuPersonaliser(QtWorkspace& workspace, CMFCMenuBar& menuBar)
-    : m_ws(workspace), m_bar(menuBar.MenuBar()),
-      // The definition lives as long as the workspace that owns this.
-      m_defaultKeys(std::make_unique<workspace::KeyboardMap>(
-          std::shared_ptr<const workspace::WorkspaceDefinition>(
-              &workspace.Definition(), [](const workspace::WorkspaceDefinition*) {}))) {
+    : m_ws(workspace), m_bar(menuBar.MenuBar()) {
     if (!menuBar.MenuBar()) return;
     m_watcher = new Watcher(*this, menuBar.MenuBar());
     for (QMenu* menu : menuBar.Menus())
@@ -252,11 +248,8 @@ void QtMenuPersonaliser::Personalise(QMenu& menu) {
     }
 }
 
-bool QtMenuPersonaliser::KeysChanged(UINT command) const {
-    return m_defaultKeys->KeysFor(command) != m_ws.Model().Keyboard().KeysFor(command);
-}
-
 void QtMenuPersonaliser::UpdateShortcutTexts() {
+    const QtCommandCatalogue& commands = m_ws.Frame().Commands();
     for (QMenu* menu : m_menus) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || action->menu() ||
@@ -269,29 +262,9 @@ void QtMenuPersonaliser::UpdateShortcutTexts() {
                 original = action->text();
                 action->setProperty(kResourceTextProperty, original);
             }
-            QString text = original.toString();
-            if (KeysChanged(id)) {
-                text = text.left(text.indexOf(QLatin1Char('\t')) < 0
-                                     ? text.size()
-                                     : text.indexOf(QLatin1Char('\t')));
-                const QString keys = m_ws.ShortcutText(id);
-                if (!keys.isEmpty()) text += QLatin1Char('\t') + keys;
-            }
+            const QString text = commands.MenuText(id, original.toString());
             if (action->text() != text) action->setText(text);
         }
-    }
-}
-
-void QtMenuPersonaliser::RewriteShortcutTexts(std::vector<MenuItem>& items) const {
-    for (MenuItem& item : items) {
-        if (item.IsPopup()) {
-            RewriteShortcutTexts(item.children);
-            continue;
-        }
-        if (item.separator || item.id == 0 || !KeysChanged(item.id)) continue;
-        item.text = item.text.substr(0, item.text.find('\t'));
-        const QString keys = m_ws.ShortcutText(item.id);
-        if (!keys.isEmpty()) item.text += "\t" + keys.toStdString();
     }
 }
 

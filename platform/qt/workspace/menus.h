@@ -18,10 +18,6 @@
 #include <memory>
 #include <vector>
 
-namespace workspace {
-class KeyboardMap;
-}
-
 class CMFCMenuBar;
 class QMenu;
 class QObject;
@@ -42,27 +38,23 @@ class QtMenuPersonaliser {
     // Every menu of the bar, submenus included.
     const std::vector<QMenu*>& Menus() const { return m_menus; }
 
-    bool IsExpanded() const { return m_expanded; }
     // Shows everything in the menu, and in every menu opened until the bar closes.
     void Expand(QMenu& menu);
     // The menus as they open: items hidden or shown as the options and the usage say.
     void Personalise(QMenu& menu);
 
+    // The text after each item's tab, as the frame's command catalogue has it.
     void UpdateShortcutTexts();
-    // The same for a menu resource's items (the context menus are built from resources).
-    void RewriteShortcutTexts(std::vector<MenuItem>& items) const;
     void SetShadows(bool on);
 
   private:
     class Handle;
     class Watcher;
-    bool KeysChanged(UINT command) const;
     void Collect(QMenu* menu);
     void CheckSessionEnd();
 
     QtWorkspace& m_ws;
     QPointer<QObject> m_bar;
-    std::unique_ptr<workspace::KeyboardMap> m_defaultKeys;
     std::vector<QMenu*> m_menus;  // owned by the menu bar
     Watcher* m_watcher = nullptr; // owned by the menu bar's widget
     bool m_expanded = false;

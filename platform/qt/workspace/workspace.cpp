@@ -4,13 +4,11 @@
 #include "platform/core/command_ids.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/core/workspace/keyboard.h"
 #include "platform/core/workspace/workspace_store.h"
 #include "platform/qt/bars/accelerators.h"
-#include "platform/qt/bars/frame_window.h"
-#include "platform/qt/bars/menu_bar.h"
+#include "platform/qt/bars/command_catalogue.h"
 #include "platform/qt/bars/toolbar.h"
-#include "platform/qt/workspace/drag.h"
-#include "platform/qt/workspace/menus.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -62,15 +60,31 @@ std::string QtPlainMenuText(const std::string& text) {
 
 namespace {
 
-const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, UINT command) {
+// Every command's first name in the items, as a list shows it; a name already given stands.
+void CollectNames(const std::vector<MenuItem>& items, std::map<UINT, std::string>& names) {
     for (const MenuItem& item : items) {
-        if (item.IsPopup()) {
-            if (const MenuItem* found = FindMenuItem(item.children, command)) return found;
-        } else if (!item.separator && item.id == command) {
-            return &item;
-        }
+        if (item.IsPopup())
+            CollectNames(item.children, names);
+        else if (!item.separator)
+            names.emplace(item.id, QtPlainMenuText(item.text));
     }
-    return nullptr;
+}
+
+// index -1 gives the command its own image back.
+void SetCatalogueUserImage(QtCommandCatalogue& commands, UINT command, int index) {
+    const CMFCToolBarImages* images = CMFCToolBar::m_pUserImages;
+    commands.SetUserImage(command, index,
+                          index >= 0 && images ? images->GetImage(index) : QImage());
+}
+
+// The text after each item's tab as the catalogue has it.
+void RewriteShortcutTexts(const QtCommandCatalogue& commands, std::vector<MenuItem>& items) {
+    for (MenuItem& item : items) {
+        if (item.IsPopup())
+            RewriteShortcutTexts(commands, item.children);
+        else if (!item.separator && item.id != 0)
+            item.text = commands.MenuText(item.id, item.text);
+    }
 }
 
 CContextMenuManager* ContextMenus() {
@@ -141,15 +155,20 @@ QtWorkspace::QtWorkspace(CFrameWndEx& frame) : m_frame(frame) {
         def.lastUserToolbarId = 0;
     }
     m_ws = std::make_unique<workspace::Workspace>(std::move(def));
-    m_customizer = std::make_unique<QtToolbarCustomizer>(*this);
-    if (auto* menuBar = dynamic_cast<CMFCMenuBar*>(frame.GetPane(AFX_IDW_MENUBAR)))
-        m_menus = std::make_unique<QtMenuPersonaliser>(*this, *menuBar);
+    m_defaultKeys = std::make_unique<workspace::KeyboardMap>(
+        std::shared_ptr<const workspace::WorkspaceDefinition>(
+            &m_ws->Definition(), [](const workspace::WorkspaceDefinition*) {}));
+    frame.Commands().SetNames(CommandNames());
 }
 
 QtWorkspace::~QtWorkspace() {
     // The dialog works on this; it goes first.
-    delete m_dialog.data();
+    CloseCustomizeDialog();
     m_listeners.clear();
+}
+
+void QtWorkspace::CloseCustomizeDialog() {
+    delete m_dialog.data();
 }
 
 // ---- the settings store --------------------------------------------------------------------
@@ -187,8 +206,8 @@ void QtWorkspace::CaptureBarState() {
         const CBasePane* status = m_frame.GetPane(AFX_IDW_STATUS_BAR);
         out << kBarStateMagic << kBarStateVersion << window->saveState(kToolkitStateVersion)
             << bool(status == nullptr || status->IsVisible())
-            << static_cast<quint32>(m_userImageOf.size());
-        for (const auto& [command, image] : m_userImageOf)
+            << static_cast<quint32>(m_frame.Commands().UserImages().size());
+        for (const auto& [command, image] : m_frame.Commands().UserImages())
             out << static_cast<quint32>(command) << static_cast<qint32>(image);
     }
     m_ws->Frame().barState = blob.toBase64().toStdString();
@@ -237,8 +256,10 @@ void QtWorkspace::ApplyBarState() {
         if (in.status() != QDataStream::Ok) break;
         if (image >= 0 && m_ws->Definition().IsKnownCommand(command)) chosen[command] = image;
     }
-    m_userImageOf = std::move(chosen);
-    if (!m_userImageOf.empty()) ApplyAllToolbars();
+    m_frame.Commands().ClearUserImages();
+    for (const auto& [command, image] : chosen)
+        SetCatalogueUserImage(m_frame.Commands(), command, image);
+    if (!chosen.empty()) ApplyAllToolbars();
     window->restoreState(toolkitState, kToolkitStateVersion);
     // The menu bar never lies at a side, whatever a saved state says.
     if (CBasePane* menuBar = m_frame.GetPane(AFX_IDW_MENUBAR))
@@ -277,6 +298,19 @@ std::vector<CMFCToolBar*> QtWorkspace::Toolbars() const {
 void QtWorkspace::RegisterToolbar(CMFCToolBar* bar) {
     if (!bar || !bar->DockingBar()) return;
     bar->DockingBar()->setAcceptDrops(true);
+    // The bar's drop-down shows, hides and resets through the model.
+    const UINT id = bar->GetDlgCtrlID();
+    bar->SetArranger(
+        CMFCToolBar::Arranger{[this, id](std::size_t index, bool shown) {
+                                  Change(Part::Toolbars, [&](workspace::Workspace& ws) {
+                                      return ws.Toolbars().SetButtonVisible(id, index, shown);
+                                  });
+                              },
+                              [this, id] {
+                                  Change(Part::Toolbars, [&](workspace::Workspace& ws) {
+                                      return ws.Toolbars().Reset(id);
+                                  });
+                              }});
 }
 
 void QtWorkspace::ApplyToolbar(UINT id) {
@@ -294,13 +328,6 @@ void QtWorkspace::ApplyAllToolbars() {
         ApplyToolbar(toolbar.id);
 }
 
-bool QtWorkspace::SetButtonVisible(UINT bar, std::size_t index, bool visible) {
-    if (!m_ws->Toolbars().SetButtonVisible(bar, index, visible)) return false;
-    ApplyToolbar(bar);
-    Changed();
-    return true;
-}
-
 bool QtWorkspace::MoveButton(UINT fromBar, std::size_t from, UINT toBar, std::size_t to) {
     if (fromBar == toBar) {
         if (to == from || to == from + 1) return true; // dropped where it was
@@ -309,27 +336,6 @@ bool QtWorkspace::MoveButton(UINT fromBar, std::size_t from, UINT toBar, std::si
     if (!m_ws->Toolbars().MoveButton(fromBar, from, toBar, to)) return false;
     ApplyToolbar(fromBar);
     if (toBar != fromBar) ApplyToolbar(toBar);
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::InsertButton(UINT bar, std::size_t index, UINT command) {
-    if (!m_ws->Toolbars().InsertButton(bar, index, command)) return false;
-    ApplyToolbar(bar);
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::RemoveButton(UINT bar, std::size_t index) {
-    if (!m_ws->Toolbars().RemoveButton(bar, index)) return false;
-    ApplyToolbar(bar);
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::ResetToolbar(UINT bar) {
-    if (!m_ws->Toolbars().Reset(bar)) return false;
-    ApplyToolbar(bar);
     Changed();
     return true;
 }
@@ -353,13 +359,6 @@ std::optional<UINT> QtWorkspace::AddUserToolbar(const std::string& title) {
     return id;
 }
 
-bool QtWorkspace::RenameToolbar(UINT id, const std::string& title) {
-    if (!m_ws->Toolbars().Rename(id, title)) return false;
-    ApplyToolbar(id);
-    Changed();
-    return true;
-}
-
 bool QtWorkspace::DeleteToolbar(UINT id) {
     if (!m_ws->Toolbars().Delete(id)) return false;
     m_frame.DestroyUserToolbarPane(id);
@@ -367,64 +366,27 @@ bool QtWorkspace::DeleteToolbar(UINT id) {
     return true;
 }
 
-QImage QtWorkspace::CommandImage(UINT command) const {
-    if (const auto it = m_userImageOf.find(command);
-        it != m_userImageOf.end() && CMFCToolBar::m_pUserImages)
-        if (QImage image = CMFCToolBar::m_pUserImages->GetImage(it->second); !image.isNull())
-            return image;
-    return CMFCToolBar::GetCommandImage(command);
-}
-
-int QtWorkspace::UserImageOf(UINT command) const {
-    const auto it = m_userImageOf.find(command);
-    return it == m_userImageOf.end() ? -1 : it->second;
-}
-
 void QtWorkspace::SetUserImage(UINT command, int index) {
-    if (index < 0)
-        m_userImageOf.erase(command);
-    else if (m_ws->Definition().IsKnownCommand(command))
-        m_userImageOf[command] = index;
+    if (index < 0 || m_ws->Definition().IsKnownCommand(command))
+        SetCatalogueUserImage(m_frame.Commands(), command, index);
     ApplyAllToolbars();
     Changed();
 }
 
 // ---- keys ------------------------------------------------------------------------------------
 
-bool QtWorkspace::AssignKey(BYTE flags, UINT key, UINT command) {
-    if (!m_ws->Keyboard().Assign(flags, key, command)) return false;
-    ApplyKeys();
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::RemoveKey(BYTE flags, UINT key) {
-    if (!m_ws->Keyboard().RemoveKey(flags, key)) return false;
-    ApplyKeys();
-    Changed();
-    return true;
-}
-
-void QtWorkspace::ResetKeys() {
-    m_ws->Keyboard().ResetAll();
-    ApplyKeys();
-    Changed();
-}
-
-QString QtWorkspace::KeyText(BYTE flags, UINT key) const {
-    return QtAcceleratorKeys(AcceleratorEntry{flags, key, 0}).toString(QKeySequence::NativeText);
-}
-
-QString QtWorkspace::ShortcutText(UINT command) const {
-    const auto keys = m_ws->Keyboard().KeysFor(command);
-    if (keys.empty()) return {};
-    return KeyText(keys.front().flags, keys.front().key);
-}
-
 void QtWorkspace::ApplyKeys() {
     if (QtAcceleratorTable* keys = m_frame.GetAccelerators())
         keys->SetEntries(m_ws->Keyboard().Table());
-    if (m_menus) m_menus->UpdateShortcutTexts();
+    std::map<UINT, QtCommandCatalogue::Keys> shown;
+    for (const UINT command : m_ws->Definition().commands) {
+        const auto keys = m_ws->Keyboard().KeysFor(command);
+        QtCommandCatalogue::Keys& entry = shown[command];
+        if (!keys.empty()) entry.first = QtKeyText(keys.front().flags, keys.front().key);
+        entry.changed = keys != m_defaultKeys->KeysFor(command);
+    }
+    m_frame.Commands().SetKeys(std::move(shown));
+    Tell(Event::ShortcutTexts);
     ApplyContextMenus();
 }
 
@@ -435,36 +397,9 @@ void QtWorkspace::ApplyContextMenus() {
     if (!manager) return;
     for (const workspace::ContextMenuDefinition& menu : m_ws->Definition().contextMenus) {
         MenuResource effective = m_ws->ContextMenus().Effective(menu.resId);
-        if (m_menus) m_menus->RewriteShortcutTexts(effective.items);
+        RewriteShortcutTexts(m_frame.Commands(), effective.items);
         manager->SetMenu(menu.resId, std::move(effective));
     }
-}
-
-bool QtWorkspace::InsertMenuItem(UINT menu, std::size_t index, UINT command) {
-    if (!m_ws->ContextMenus().InsertItem(menu, index, command)) return false;
-    ApplyContextMenus();
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::RemoveMenuItem(UINT menu, std::size_t index) {
-    if (!m_ws->ContextMenus().RemoveItem(menu, index)) return false;
-    ApplyContextMenus();
-    Changed();
-    return true;
-}
-
-bool QtWorkspace::MoveMenuItem(UINT menu, std::size_t from, std::size_t to) {
-    if (!m_ws->ContextMenus().MoveItem(menu, from, to)) return false;
-    ApplyContextMenus();
-    Changed();
-    return true;
-}
-
-void QtWorkspace::ResetContextMenu(UINT menu) {
-    m_ws->ContextMenus().Reset(menu);
-    ApplyContextMenus();
-    Changed();
 }
 
 void QtWorkspace::ResetMenuBar() {
@@ -496,17 +431,11 @@ void QtWorkspace::ResetMenuBar() {
                 b->setVisible(visible);
             }
         }
-    if (m_menus) m_menus->UpdateShortcutTexts();
+    Tell(Event::ShortcutTexts);
     Changed();
 }
 
 // ---- options and usage ---------------------------------------------------------------------
-
-void QtWorkspace::SetOptions(const workspace::WorkspaceOptions& options) {
-    m_ws->Options() = options;
-    ApplyOptions();
-    Changed();
-}
 
 void QtWorkspace::ApplyOptions() {
     const workspace::WorkspaceOptions& o = m_ws->Options();
@@ -516,18 +445,13 @@ void QtWorkspace::ApplyOptions() {
     CMFCToolBar::m_bShowTextLabels = o.textLabels ? TRUE : FALSE;
     for (CMFCToolBar* bar : Toolbars())
         bar->RefreshAppearance();
-    if (m_menus) m_menus->SetShadows(o.menuShadows);
+    Tell(Event::Options);
     // Qt has two menu effects: a roll (which stands for both unfolding and sliding) and a fade.
     const bool animate = o.menuAnimation != workspace::MenuAnimation::None;
     if (animate) QApplication::setEffectEnabled(Qt::UI_General, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
     QApplication::setEffectEnabled(Qt::UI_FadeMenu,
                                    o.menuAnimation == workspace::MenuAnimation::Fade);
-}
-
-void QtWorkspace::ResetUsage() {
-    m_ws->Usage().Reset();
-    Changed();
 }
 
 void QtWorkspace::OnCommand(UINT id) {
@@ -538,13 +462,13 @@ void QtWorkspace::OnCommand(UINT id) {
 
 void QtWorkspace::SetCustomizeDialog(QDialog* dialog) {
     m_dialog = dialog;
-    m_customizer->CustomizeModeChanged();
+    Tell(Event::CustomizeMode);
 }
 
 void QtWorkspace::CustomizeDialogGone(const QObject* dialog) {
     if (m_dialog.data() != dialog && !m_dialog.isNull()) return;
     m_dialog = nullptr;
-    m_customizer->CustomizeModeChanged();
+    Tell(Event::CustomizeMode);
 }
 
 int QtWorkspace::AddListener(std::function<void()> listener) {
@@ -557,6 +481,32 @@ void QtWorkspace::RemoveListener(int id) {
     m_listeners.erase(id);
 }
 
+void QtWorkspace::Tell(Event event) const {
+    if (m_follower) m_follower(event);
+}
+
+bool QtWorkspace::Change(Part part, const std::function<bool(workspace::Workspace&)>& change) {
+    if (!change(*m_ws)) return false;
+    switch (part) {
+    case Part::Toolbars:
+        ApplyAllToolbars();
+        break;
+    case Part::Keys:
+        ApplyKeys();
+        break;
+    case Part::ContextMenus:
+        ApplyContextMenus();
+        break;
+    case Part::Options:
+        ApplyOptions();
+        break;
+    case Part::Usage:
+        break;
+    }
+    Changed();
+    return true;
+}
+
 void QtWorkspace::Changed() {
     // A listener may remove itself or others while it runs.
     const auto listeners = m_listeners;
@@ -564,17 +514,16 @@ void QtWorkspace::Changed() {
         if (m_listeners.count(id) != 0 && listener) listener();
 }
 
-std::string QtWorkspace::CommandName(UINT command) const {
+std::map<UINT, std::string> QtWorkspace::CommandNames() const {
+    // The menu bar's texts first, then the context menus', then the customize entry's; a
+    // command no menu names goes by its tooltip (the catalogue's fallback).
+    std::map<UINT, std::string> names;
     const IResourceTable* resources = AfxGetResources();
     if (const MenuResource* menu = resources ? resources->FindMenu(m_frame.ResourceId()) : nullptr)
-        if (const MenuItem* item = FindMenuItem(menu->items, command))
-            return QtPlainMenuText(item->text);
+        CollectNames(menu->items, names);
     for (const workspace::ContextMenuDefinition& menu : m_ws->Definition().contextMenus)
-        if (const MenuItem* item = FindMenuItem(menu.resource.items, command))
-            return QtPlainMenuText(item->text);
-    if (command == m_frame.CustomizeCommand()) return QtPlainMenuText(m_frame.CustomizeText());
-    // The tooltip label of the command's string.
-    const std::string text = AfxLoadString(command);
-    if (const auto cut = text.find('\n'); cut != std::string::npos) return text.substr(cut + 1);
-    return {};
+        CollectNames(menu.resource.items, names);
+    if (m_frame.CustomizeCommand() != 0)
+        names.emplace(m_frame.CustomizeCommand(), QtPlainMenuText(m_frame.CustomizeText()));
+    return names;
 }

@@ -1,4 +1,4 @@
-#include "platform/qt/workspace/tooltip.h"
+#include "platform/qt/bars/tooltip.h"
 
 #include <QBuffer>
 #include <QByteArray>
