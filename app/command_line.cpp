@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "platform/core/system_names.h"
+#include "platform/qt/qt_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -26,10 +27,6 @@ const char* const kToolkitValueOptions[] = {"platform",
                                             "stylesheet",
                                             "qmljsdebugger"};
 const char* const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 } // namespace
 
