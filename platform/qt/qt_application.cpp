@@ -25,16 +25,22 @@ QString SettingsPath(const std::string& company, const std::string& app) {
            QStringLiteral(".ini");
 }
 
+// The program writes a few kilobytes of settings, a megabyte at the very most (the bar layout
+// is bounded to that when read back). A file many times larger is not its settings file.
+constexpr off_t kMaxSettingsBytes = off_t{16} << 20;
+
 // Whether the settings file may be read and written: missing (it is made on saving), or a
-// regular file, through a link or not. A pipe in its place would keep the window from ever
-// showing, a device (a link to /dev/zero) would be read for ever and then replaced by a
-// regular file when the workspace is saved: such a file is passed over and never written.
+// regular file of a size the program could have written, through a link or not. A pipe in its
+// place would keep the window from ever showing, a device (a link to /dev/zero) would be read
+// for ever and then replaced by a regular file when the workspace is saved, and QSettings reads
+// a file whole before the window shows (a 3 GB one kept the window away, a 400 MB one
+// cost 800 MB) and then writes over it: such a file is passed over and never written.
 bool IsUsableSettingsFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) return errno == ENOENT;
     if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0) return false;
-    return S_ISREG(st.st_mode);
+    return S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsBytes;
 }
 
 } // namespace

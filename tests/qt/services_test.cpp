@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +134,36 @@ TEST(QtSettings, AFileThatIsNotARegularFileIsNeitherReadNorWritten) {
         EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::fifo);
         EXPECT_EQ(file_test::Entries(folder), std::vector<std::string>{"tolvan.ini"});
     }
+}
+
+TEST(QtSettings, AFileFarLargerThanTheProgramWritesIsNeitherReadNorWritten) {
+    // Read whole before the window shows, then written over: a settings file of gigabytes kept
+    // the window away. This one holds a valid entry followed by 17 MiB of nothing (sparse).
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    const std::string company = "tolvan-huge";
+    const fs::path folder = fs::path(config.toStdString()) / company;
+    fs::create_directories(folder);
+    const fs::path ini = folder / "tolvan.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << "[Recent%20File%20List]\nFile1=/tmp/a.hex\n";
+    }
+    const std::uintmax_t size = (std::uintmax_t{17} << 20) + 7;
+    fs::resize_file(ini, size);
+    const int result = file_test::InChild(
+        [&] {
+            QtSettingsStore store(company, "tolvan");
+            if (store.GetString("Recent File List/File1")) return 1;
+            if (store.IsWritable()) return 2;
+            store.SetString("Recent File List/File1", "/tmp/b.hex");
+            store.Sync();
+            return 0;
+        },
+        file_test::Within(20));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fs::file_size(ini), size);
+    EXPECT_EQ(file_test::Entries(folder), std::vector<std::string>{"tolvan.ini"});
 }
 
 TEST(QtApplication, AFileSizeLimitFailsAWriteInsteadOfEndingTheEditor) {
