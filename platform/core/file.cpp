@@ -52,8 +52,11 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
     // own write end keeps the end of file away), and opening a device can do things of its own:
     // neither is opened when the name shows what it is, and a file swapped in meanwhile is seen
     // on the open descriptor, without having blocked.
+    // The name is looked at as the system spells it: under a GB18030 locale the program's
+    // UTF-8 spelling names nothing, and the pipe or device would be opened after all.
+    const std::string systemPath = FileNameToSystem(m_path);
     struct stat st {};
-    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::stat(systemPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
     int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (flags & 0x3) {
@@ -68,7 +71,7 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
         break;
     }
     if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
-    m_fd = ::open(FileNameToSystem(m_path).c_str(), oflags, 0666);
+    m_fd = ::open(systemPath.c_str(), oflags, 0666);
     if (m_fd < 0) refuse(errno);
     if (::fstat(m_fd, &st) != 0) refuse(errno);
     if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);

@@ -2,6 +2,7 @@
 // byte for byte, even bytes that are no UTF-8 at all; under zh_CN.GB18030 a name from the
 // command line is decoded into the program's UTF-8 and encoded back for the system's calls,
 // so a file whose name is spelled in GB18030 opens and saves under that name.
+#include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/safe_save.h"
 #include "platform/core/system_names.h"
@@ -12,6 +13,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +98,27 @@ TEST(SystemNames, UnderGb18030AFileSpelledInItOpensAndSavesUnderItsOwnName) {
     EXPECT_EQ(ReadAll(onDisk), "new");
     // No second file under the UTF-8 spelling.
     EXPECT_FALSE(std::filesystem::exists(dir / kUtf8Name));
+}
+
+TEST(SystemNames, UnderGb18030APipeSpelledInItIsRefusedBeforeItIsOpened) {
+    // Looked at under the program's UTF-8 spelling the pipe was not found, and opening it for
+    // writing then failed for want of a reader instead of being refused as no regular file.
+    Gb18030Locale gb;
+    if (!gb.ok()) GTEST_SKIP() << "no zh_CN.GB18030 locale (apt-get install locales)";
+    TempDir dir;
+    const auto onDisk = dir / kGb18030Name;
+    ASSERT_EQ(::mkfifo(onDisk.c_str(), 0644), 0);
+    const std::string path = FileNameFromSystem(onDisk.string());
+    for (const UINT mode : {UINT{CFile::modeRead}, UINT{CFile::modeWrite},
+                            UINT{CFile::modeReadWrite | CFile::shareDenyWrite}}) {
+        try {
+            CFile file(path.c_str(), mode);
+            ADD_FAILURE() << "opened, mode " << mode;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.OsError(), kNotRegularFile) << "mode " << mode << ": " << e.Reason();
+            EXPECT_EQ(e.FileName(), path);
+        }
+    }
 }
 
 } // namespace
