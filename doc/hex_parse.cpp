@@ -6,6 +6,7 @@
 
 #include "doc/hex_digits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -135,13 +136,19 @@ using FastBlocks = PlainBlocks;
 
 class Reader {
   public:
-    Reader(const unsigned char* start, HexParse& out) : m_start(start), m_out(out) {
+    Reader(const unsigned char* start, std::size_t length, HexParse& out, bool sources)
+        : m_start(start), m_out(out) {
         m_out.sources.clear();
         m_out.records = 0;
         m_out.rejection = {};
         // Sized once; later readings find them sized and write over them.
         m_out.image.resize(kMaxImageSize);
+        // A kept record takes at least 11 characters, so this many headers are room for all:
+        // reserved at once, the lists never grow by copying, which would hold two of them.
+        const std::size_t most = length / 11 + 1;
+        m_out.headers.reserve(most);
         if (m_out.headers.size() < 64) m_out.headers.resize(64);
+        if (sources) m_out.sources.reserve(most);
     }
 
     template <class Blocks, bool kSources> void Run(const unsigned char* limit) {
@@ -170,7 +177,8 @@ class Reader {
                     if (n >= 5 && rec[3] == 0 && count <= n - 4 &&
                         length + count <= kMaxImageSize) {
                         if (kept == room) {
-                            m_out.headers.resize(room * 2);
+                            m_out.headers.resize(
+                                std::max(room + 1, std::min(room * 2, m_out.headers.capacity())));
                             headers = m_out.headers.data();
                             room = m_out.headers.size();
                         }
@@ -267,6 +275,10 @@ class Reader {
         HexRecordSource s;
         s.line = m_line;
         if (n > 4 + count) s.checksum = m_record[4 + count];
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < 4 + count; ++i)
+            sum += m_record[i];
+        s.computed = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
         m_out.sources.push_back(s);
     }
 
@@ -322,7 +334,7 @@ const char* HexFaultMessage(HexFault fault) {
 void ParseHexText(const char* text, HexParse& out, const HexParseOptions& options) {
     const auto* const start = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const limit = start + std::strlen(text);
-    Reader reader(start, out);
+    Reader reader(start, static_cast<std::size_t>(limit - start), out, options.sources);
     const bool plain = options.decoder == HexDecoder::kPlain;
     if (options.sources)
         plain ? reader.Run<PlainBlocks, true>(limit) : reader.Run<FastBlocks, true>(limit);

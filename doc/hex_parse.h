@@ -82,6 +82,7 @@ struct HexRejection {
 struct HexRecordSource {
     std::uint32_t line = 0;               // 1-based line of the record's ':'
     std::optional<std::uint8_t> checksum; // the byte after its data, if it has one
+    std::uint8_t computed = 0;            // the checksum its header and data call for
 };
 
 enum class HexDecoder {

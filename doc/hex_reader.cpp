@@ -6,6 +6,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
+#include "platform/core/memory.h"
 #include "platform/core/services.h"
 
 #include <algorithm>
@@ -29,14 +30,12 @@ int ConvertHexText(CtolvanDoc* doc, const char* text, unsigned char* dest) {
     if (parse.rejection.InScan()) return Fail(parse.rejection.fault);
 
     std::memset(dest, 0xFF, kScratchSize - 1);
-    while (static_cast<std::size_t>(doc->m_aRecHeaders.GetSize()) < parse.records)
-        doc->m_aRecHeaders.Add(std::make_unique<RecordHeader>());
+    doc->m_aRecHeaders.GrowTo(parse.records);
     // Written before any record is tested, so the count stands even if a record fails.
     doc->SetViewRecordCount(static_cast<int>(parse.records));
 
     // The records before a failing one stay stored, headers and data.
-    for (std::size_t i = 0; i < parse.headers.size(); ++i)
-        *doc->m_aRecHeaders.ElementAt(static_cast<std::ptrdiff_t>(i)) = parse.headers[i];
+    doc->m_aRecHeaders.Store(parse.headers.data(), parse.headers.size());
     std::memcpy(dest, parse.image.data(), parse.image.size());
     if (!parse.Accepted()) return Fail(parse.rejection.fault);
     return static_cast<int>(parse.image.size());
@@ -94,15 +93,29 @@ int CtolvanDoc::LoadHexFile(const char* path) {
         read = file.Read(m_pData, m_nBufSize - 1);
     } else if (!ReadUpToEndMarker(file, m_pData, std::min<std::uint64_t>(m_nBufSize, kMaxWholeFile),
                                   read)) {
+        ReleaseText(0, read);
         AfxMessageBox(HexFaultMessage(HexFault::kTooLarge));
         return 0;
     }
     m_pData[read] = 0;
 
     m_nDataLen = ConvertHexText(this, reinterpret_cast<const char*>(m_pData), m_pScratch);
-    if (m_nDataLen <= 0) return 0;
+    if (m_nDataLen <= 0) {
+        ReleaseText(0, read);
+        return 0;
+    }
 
     std::memcpy(m_pData, m_pScratch, static_cast<std::size_t>(m_nDataLen));
+    ReleaseText(static_cast<std::size_t>(m_nDataLen), read);
     AttachImage();
     return 1;
+}
+
+void CtolvanDoc::ReleaseText(std::size_t from, std::size_t to) {
+    // A text no larger than the buffer's first size costs what the buffer always costs. Beyond
+    // that, the pages of the text that nothing reads any more (all of a refused one, all but
+    // the image of an accepted one) go back to the system, so a file of megabytes keeps none
+    // of them resident once read; the buffer keeps its size.
+    if (to <= kInitialBufSize || to <= from) return;
+    ReleasePages(m_pData + from, to - from);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/command_ids.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +42,12 @@ bool CtolvanDoc::EnsureBuffer(std::uint64_t n) {
     m_pData = static_cast<unsigned char*>(grown);
     m_nBufSize = static_cast<std::uint32_t>(n);
     return true;
+}
+
+void RecordTable::Store(const RecordHeader* headers, std::size_t n) {
+    if (n > m_size) throw CInvalidArgException();
+    if (m_stored.size() < n) m_stored.resize(n);
+    std::copy(headers, headers + n, m_stored.begin());
 }
 
 char* CtolvanDoc::TextBuffer(std::size_t n) {

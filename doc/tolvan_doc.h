@@ -5,8 +5,8 @@
 #pragma once
 
 #include "doc/hex_parse.h"
-#include "platform/core/array.h"
 #include "platform/core/document.h"
+#include "platform/core/exceptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,40 @@
 #include <vector>
 
 class CtolvanView;
+
+// The record table: the header of every record of the last file read, in file order, stored
+// by value. It never shrinks: entries beyond the view's count keep the headers of earlier
+// files. A load grows it to the number of records found before any record is tested; the
+// entries it adds for records that were never stored (those after a failing one) read as a
+// header of zeros and take no memory, so a text of millions of empty records costs nothing
+// here.
+class RecordTable {
+  public:
+    std::ptrdiff_t GetSize() const { return static_cast<std::ptrdiff_t>(m_size); }
+    // Entry i; an index outside the table raises CInvalidArgException.
+    const RecordHeader& GetAt(std::ptrdiff_t i) const {
+        if (i < 0 || static_cast<std::size_t>(i) >= m_size) throw CInvalidArgException();
+        const auto at = static_cast<std::size_t>(i);
+        return at < m_stored.size() ? m_stored[at] : kUnstored;
+    }
+    // Grows the table to n entries, or leaves it as it is when it has as many.
+    void GrowTo(std::size_t n) {
+        if (n > m_size) m_size = n;
+    }
+    // Stores n headers at entries 0 to n - 1, which the table must hold.
+    void Store(const RecordHeader* headers, std::size_t n);
+    // Empties the table, as at construction.
+    void RemoveAll() {
+        m_size = 0;
+        m_stored.clear();
+    }
+
+  private:
+    static constexpr RecordHeader kUnstored{0, 0, 0, 0};
+    std::size_t m_size = 0;
+    // Entries 0 to m_stored.size() - 1, as far as any load has stored them.
+    std::vector<RecordHeader> m_stored;
+};
 
 inline constexpr std::uint32_t kInitialBufSize = 1048576;
 inline constexpr std::uint32_t kScratchSize = 65536;
@@ -55,7 +89,7 @@ class CtolvanDoc : public CDocument {
     void OnFileSave();
 
     // The record table's header i (bounds-tested).
-    const RecordHeader& Header(std::ptrdiff_t i) const { return *m_aRecHeaders.GetAt(i); }
+    const RecordHeader& Header(std::ptrdiff_t i) const { return m_aRecHeaders.GetAt(i); }
     std::ptrdiff_t RecordTableSize() const { return m_aRecHeaders.GetSize(); }
 
     // The text buffer: at least n bytes, grown and never shrunk. Saving and printing build the
@@ -67,12 +101,15 @@ class CtolvanDoc : public CDocument {
     std::int32_t m_nDataLen = 0;
     unsigned char* m_pData = nullptr;
     unsigned char* m_pScratch = nullptr;
-    CArray<std::unique_ptr<RecordHeader>> m_aRecHeaders;
+    RecordTable m_aRecHeaders;
 
   private:
     friend int ConvertHexText(CtolvanDoc* doc, const char* text, unsigned char* dest);
     // Grows m_pData to hold n bytes; false when the memory cannot be had.
     bool EnsureBuffer(std::uint64_t n);
+    // Gives back the memory of bytes from to to of the text read into m_pData, when it is
+    // large; they read as zeros afterwards.
+    void ReleaseText(std::size_t from, std::size_t to);
 
     // The reader's outcome, kept between loads so that a load allocates nothing once its
     // vectors have grown.

@@ -98,21 +98,13 @@ int WriteStdout(std::string_view text) {
     return kDone;
 }
 
-// What the record headers do not say: where each record starts in the file and the
-// checksum it was stored with.
-struct RecordFacts {
-    long line = 0;
-    int stored = -1; // -1: the record ends after its data bytes, with no checksum
-    int computed = 0;
-};
-
-// The input as the editor has it after Open: the image and the records' headers, and what
-// the tool adds about each record.
+// The input as the editor has it after Open: the image and the records' headers, and, when
+// asked for, where each record stands in the text with its stored and its right checksum
+// (parse.sources).
 struct Session {
     std::string name; // the input as messages name it
     std::string text; // the input as read, to read again for where its records stand
     HexParse parse;
-    std::vector<RecordFacts> facts;
 
     int records() const { return static_cast<int>(parse.records); }
     std::uint32_t length() const { return static_cast<std::uint32_t>(parse.image.size()); }
@@ -124,27 +116,8 @@ void Say(const char* message) {
     if (message) std::fprintf(stderr, "%s\n", message);
 }
 
-// Where each record stands and its stored checksum, from the reader's sources, beside the
-// checksum its header and bytes call for.
-void NoteFacts(Session& s) {
-    s.facts.clear();
-    s.facts.reserve(s.parse.sources.size());
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
-        const HexRecordSource& source = s.parse.sources[i];
-        const RecordHeader& h = s.parse.headers[i];
-        unsigned sum = 0u + h.count + h.addrHigh + h.addrLow + h.type;
-        for (std::size_t j = 0; j < h.count; ++j)
-            sum += s.parse.image[offset + j];
-        offset += h.count;
-        s.facts.push_back(RecordFacts{static_cast<long>(source.line),
-                                      source.checksum ? *source.checksum : -1,
-                                      static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)});
-    }
-}
-
-// Loads the input as the editor's Open does. With sources, each record's line and stored
-// checksum are noted too (info and verify report on them; the rest need them only to name a
+// Loads the input as the editor's Open does. With sources, each record's line and checksums
+// are noted too (info and verify report on them; the rest need them only to name a
 // line in a message, and read the text again then).
 int Load(Session& s, const std::string& path, bool sources) {
     s.name = DisplayName(path);
@@ -171,14 +144,13 @@ int Load(Session& s, const std::string& path, bool sources) {
         return kRejected;
     }
     if (s.parse.image.empty()) return kEmpty;
-    if (sources) NoteFacts(s);
     return kDone;
 }
 
 int BadChecksums(const Session& s) {
     int bad = 0;
-    for (const RecordFacts& f : s.facts)
-        bad += f.stored != f.computed;
+    for (const HexRecordSource& f : s.parse.sources)
+        bad += f.checksum != f.computed;
     return bad;
 }
 
@@ -214,18 +186,18 @@ int Verify(const Session& s) {
     std::string out;
     char buf[96];
     int bad = 0;
-    for (std::size_t i = 0; i < s.facts.size(); ++i) {
-        const RecordFacts& f = s.facts[i];
-        if (f.stored == f.computed) continue;
+    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
+        const HexRecordSource& f = s.parse.sources[i];
+        if (f.checksum == f.computed) continue;
         ++bad;
         const RecordHeader& h = s.header(i);
         char stored[16];
-        if (f.stored < 0)
+        if (!f.checksum)
             std::snprintf(stored, sizeof stored, "none");
         else
-            std::snprintf(stored, sizeof stored, "%02X", f.stored);
-        std::snprintf(buf, sizeof buf, ":%ld: address=0x%02X%02X stored=%s computed=%02X\n", f.line,
-                      h.addrHigh, h.addrLow, stored, f.computed);
+            std::snprintf(stored, sizeof stored, "%02X", *f.checksum);
+        std::snprintf(buf, sizeof buf, ":%ld: address=0x%02X%02X stored=%s computed=%02X\n",
+                      static_cast<long>(f.line), h.addrHigh, h.addrLow, stored, f.computed);
         out += s.name;
         out += buf;
     }
@@ -265,8 +237,9 @@ std::vector<tolvanhex::RecordPlace> Places(const Session& s) {
     for (int i = 0; i < s.records(); ++i) {
         const RecordHeader& h = s.header(static_cast<std::size_t>(i));
         const std::size_t k = static_cast<std::size_t>(i);
-        places.push_back({static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
-                          k < s.facts.size() ? s.facts[k].line : 0});
+        places.push_back(
+            {static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
+             k < s.parse.sources.size() ? static_cast<long>(s.parse.sources[k].line) : 0});
         offset += h.count;
     }
     return places;
@@ -278,10 +251,9 @@ int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
     std::vector<std::size_t> at(patches.size());
     for (std::size_t i = 0; i < patches.size(); ++i) {
         std::string why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
-        if (!why.empty() && s.facts.empty()) {
+        if (!why.empty() && s.parse.sources.empty()) {
             // The message names lines: read the text again, noting where the records stand.
             ParseHexText(s.text.c_str(), s.parse, {true, HexDecoder::kFast});
-            NoteFacts(s);
             places = Places(s);
             why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
         }

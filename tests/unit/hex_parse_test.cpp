@@ -151,9 +151,12 @@ TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
     ASSERT_EQ(p.sources.size(), 5u);
     const std::vector<std::uint32_t> lines = {1, 3, 3, 4, 5};
     const std::vector<std::optional<std::uint8_t>> sums = {0x40, 0xEE, 0xDD, std::nullopt, 0x99};
+    // The checksum each record's header and data call for, beside the one it holds.
+    const std::vector<std::uint8_t> right = {0x40, 0xEE, 0xDD, 0xCC, 0xBB};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(p.sources[i].line, lines[i]) << i;
         EXPECT_EQ(p.sources[i].checksum, sums[i]) << i;
+        EXPECT_EQ(p.sources[i].computed, right[i]) << i;
     }
     // A record of 255 data bytes keeps its checksum too, past a run of block decodes.
     const std::string big = hex_text::Records({255}, hex_text::Sequential);
@@ -163,6 +166,7 @@ TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
     for (unsigned j = 0; j < 255; ++j)
         sum += j;
     EXPECT_EQ(q.sources[0].checksum, static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+    EXPECT_EQ(q.sources[0].computed, *q.sources[0].checksum);
 }
 
 TEST(HexParse, ReadingAgainReplacesEverything) {

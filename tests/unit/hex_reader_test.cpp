@@ -1,6 +1,10 @@
 #include "editor_fixture.h"
+#include "file_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -206,6 +210,59 @@ TEST(LoadHexFile, RefusesTensOfMegabytesOfRecordsBeforeTheEndMarker) {
     EXPECT_EQ(e.services.messageBoxes.texts[0], "文件转换失败(目前程序不支持大于64k文件)!");
     EXPECT_EQ(e.view.m_pData, nullptr);
     EXPECT_LE(e.doc.m_nBufSize, 16u << 20);
+}
+
+} // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The process's address space in bytes, as the kernel counts it against RLIMIT_AS.
+long long AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = -1;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            status >> kb;
+            break;
+        }
+    }
+    return kb * 1024;
+}
+
+// One record, then colons up to 16 MiB in all: every colon a record of no bytes, the input
+// that costs the reader most per byte read. Loaded for real in a child whose address space may
+// grow by no more than 128 MB, it is refused with its message, not with a failed allocation.
+TEST(LoadHexFile, SixteenMebibytesOfColonsAreRefusedWithinBoundedMemory) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves its shadow beyond any address-space limit";
+    const std::string head = ":0400000001020304F2\r\n";
+    const std::string tail = ":00000001FF\r\n";
+    const std::string path = Editor::TempFile(
+        head + std::string((16u << 20) - 2 - head.size() - tail.size(), ':') + tail);
+    Editor e;
+    const int r = file_test::InChild([&] {
+        const long long limit = AddressSpace() + (128ll << 20);
+        const rlimit as{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (AddressSpace() < 0 || ::setrlimit(RLIMIT_AS, &as) != 0) return 2;
+        const int loaded = e.doc.LoadHexFile(path.c_str());
+        const auto& texts = e.services.messageBoxes.texts;
+        return loaded == 0 && texts == std::vector<std::string>{kCode1} ? 0 : 1;
+    });
+    std::filesystem::remove(path);
+    EXPECT_EQ(r, 0) << "1: refused otherwise, 123: an allocation failed";
 }
 
 } // namespace
