@@ -30,9 +30,9 @@
 # measured presses), and then each of 200 Down presses scrolls exactly one row. Up would only
 # walk the caret back up the page without scrolling, and Page_Down repaints a whole new page
 # per press (a different amount of work from tolvan's one row); both comparisons mislead. The
-# click points are the peers' last full hex row at 1280 x 960 with this machine's fonts
-# (window-relative, from screenshots: measure_gui.sh -S); the peers are measured at that size
-# only. wxHexEditor cannot be driven this way: from its last row, 10 Down presses scrolled it
+# click points are the peers' last full hex row with this machine's fonts (window-relative,
+# from screenshots: measure_gui.sh -S); the peers are measured at 1280 x 960 and, for the
+# growth table, at 1920 x 1080 (at 640 x 480 okteta's panels move its rows elsewhere). wxHexEditor cannot be driven this way: from its last row, 10 Down presses scrolled it
 # 16 rows (one press one row at first, then more), so it is not among the default peers.
 #
 # stdout: the peers' table (medians), the targets, the growth table (tolvan's scroll CPU at
@@ -65,16 +65,23 @@ STAMP=$(date +%Y%m%d-%H%M%S)
 [ -n "$OUT" ] || OUT="$BUILD/bench-results/side-by-side-$STAMP"
 mkdir -p "$OUT"
 PEER_SIZE=1280x960
+# Sizes the peers are measured at as well, for the growth table; at 640 x 480 okteta's side
+# panels take the place where its last row is elsewhere, so the click misses.
+PEER_GROWTH_SIZES="1920x1080"
 
-# Where each peer's last full hex row is at 1280 x 960 (see above), as measure_gui.sh -c X,Y.
-click_for() {
+# Where each peer's last full hex row is, as measure_gui.sh -c X,Y for a window of height H:
+# X and how far above the window's bottom edge (read at 1280 x 960, checked at 1920 x 1080).
+click_for() { # peer height
+    local at
     case $1 in
-    bless) echo 150,775 ;;
-    ghex) echo 200,903 ;;
-    okteta) echo 150,925 ;;
-    wxHexEditor) echo 300,910 ;;
-    *) echo "" ;;
+    bless) at="150 185" ;;
+    ghex) at="200 57" ;;
+    okteta) at="150 35" ;;
+    wxHexEditor) at="300 50" ;;
+    *) return ;;
     esac
+    set -- $at "$2"
+    echo "$1,$(($3 - $2))"
 }
 
 # median of a CSV column by name
@@ -119,7 +126,7 @@ for peer in $PEERS; do
         echo "side_by_side.sh: $peer is not installed, skipped" >&2
         continue
     fi
-    click=$(click_for "$peer")
+    click=$(click_for "$peer" "${PEER_SIZE#*x}")
     if [ -z "$click" ]; then
         echo "side_by_side.sh: no click point known for $peer, skipped" >&2
         continue
@@ -128,6 +135,14 @@ for peer in $PEERS; do
     peers+=("$peer")
     names+=("$peer")
 done
+if [ "$GROWTH" = 1 ]; then
+    for size in $PEER_GROWTH_SIZES; do
+        for peer in "${peers[@]}"; do
+            measure "$peer-$size" "$size" "200:Down" "$(click_for "$peer" "${size#*x}")" \
+                "$peer '$SAMPLE'"
+        done
+    done
+fi
 if [ -x "$REFERENCE" ]; then
     measure bare-qt-bars "$PEER_SIZE" none "" "'$REFERENCE' bars"
 else
@@ -135,12 +150,13 @@ else
         "no memory floor" >&2
 fi
 
-# the best (lowest) peer figure of a column
-best_peer() {
-    local best="" value peer
+# the best (lowest) peer figure of a column; with a size, at that size
+best_peer() { # column [size]
+    local best="" value peer suffix=""
+    [ -n "${2:-}" ] && [ "$2" != "$PEER_SIZE" ] && suffix="-$2"
     for peer in "${peers[@]}"; do
-        [ -s "$OUT/$peer.csv" ] || continue
-        value=$(median "$OUT/$peer.csv" "$1")
+        [ -s "$OUT/$peer$suffix.csv" ] || continue
+        value=$(median "$OUT/$peer$suffix.csv" "$1")
         [ "$value" = NA ] && continue
         if [ -z "$best" ] || less_than "$value" "$best"; then best=$value; fi
     done
@@ -225,11 +241,24 @@ fi
             "within 512 kB: $verdict"
     fi
     if [ "$GROWTH" = 1 ]; then
-        best=$(best_peer scroll_cpu_ms)
+        # the best peer at each size, or at PEER_SIZE where the peers were not measured
+        declare -A bestAt
+        notes=""
+        for size in $SIZES; do
+            bestAt[$size]=$(best_peer scroll_cpu_ms "$size")
+            if [ "${bestAt[$size]}" = NA ]; then
+                bestAt[$size]=$(best_peer scroll_cpu_ms)
+                notes+=" $size: the best peer at $PEER_SIZE (${bestAt[$size]} ms);"
+            else
+                notes+=" $size: ${bestAt[$size]} ms;"
+            fi
+        done
+        notes=${notes# } notes=${notes%;}
         echo
         echo "Growth: tolvan's scroll_cpu_ms for 200 presses (25 Down, 25 Up) by file shape" \
             "(records x bytes) and window size; in brackets the ratio to the 4096 x 16 file at" \
-            "that size, then to the best peer's one-row figure at $PEER_SIZE ($best ms)."
+            "that size, then to the best peer's one-row figure on the sample at that size" \
+            "($notes)."
         echo
         header="| shape |" rule="|---|"
         for size in $SIZES; do header+=" $size |" rule+="---:|"; done
@@ -242,13 +271,14 @@ fi
             for size in $SIZES; do
                 v=$(median "$OUT/growth-$n-$size.csv" scroll_cpu_ms)
                 base=$(median "$OUT/growth-4096x16-$size.csv" scroll_cpu_ms)
-                row+=" $v ($(ratio "$v" "$base"), $(ratio "$v" "$best")) |"
+                row+=" $v ($(ratio "$v" "$base"), $(ratio "$v" "${bestAt[$size]}")) |"
             done
             echo "$row"
         done
         worst=1 under=1
         for size in $SIZES; do
             base=$(median "$OUT/growth-4096x16-$size.csv" scroll_cpu_ms)
+            best=${bestAt[$size]}
             for shape in "${shapes[@]}"; do
                 set -- $shape
                 v=$(median "$OUT/growth-$(shape_name "$1" "$2")-$size.csv" scroll_cpu_ms)
