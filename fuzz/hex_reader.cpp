@@ -141,7 +141,8 @@ bool SameParse(const HexParse& a, const HexParse& b) {
         if (!SameHeader(a.headers[i], b.headers[i])) return false;
     for (std::size_t i = 0; i < a.sources.size(); ++i)
         if (a.sources[i].line != b.sources[i].line ||
-            a.sources[i].checksum != b.sources[i].checksum)
+            a.sources[i].checksum != b.sources[i].checksum ||
+            a.sources[i].computed != b.sources[i].computed)
             return false;
     const HexRejection& x = a.rejection;
     const HexRejection& y = b.rejection;
