@@ -5,11 +5,6 @@
 
 #include "platform/qt/bars/dialog.h"
 
-struct DialogTemplate;
-
-// A dialog template of the program's resources as the framework's dialogs take it.
-DialogSpec DialogSpecFromTemplate(const DialogTemplate& tmpl);
-
 class CAboutDlg : public CDialogEx {
   public:
     CAboutDlg();

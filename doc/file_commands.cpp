@@ -9,11 +9,9 @@
 
 namespace {
 
-// File and path must exist, keep the working directory, hide the read-only box, confirm
-// overwriting.
-constexpr UINT kOpenFlags = 6158;
-// File must exist, keep the working directory, confirm overwriting.
-constexpr UINT kSaveFlags = 4106;
+constexpr UINT kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr UINT kSaveFlags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
 constexpr const char* kOpenFilter = "hex文件|*.hex||";
 constexpr const char* kSaveFilter = "hex文件(*.hex)|*.hex|All Files (*.*)|*.*||";
 

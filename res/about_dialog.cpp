@@ -73,15 +73,3 @@ const DialogTemplate& AboutDialogTemplate() {
 const DialogTemplate* FindDialogTemplate(UINT id) {
     return id == IDD_ABOUTBOX ? &AboutDialogTemplate() : nullptr;
 }
-
-CRect DialogUnitsToPixels(int x, int y, int cx, int cy, int charWidth, int charHeight) {
-    // Rounded the way the dialog manager rounds: multiply first, then divide.
-    const auto px = [charWidth](int units) { return (units * charWidth + 2) / 4; };
-    const auto py = [charHeight](int units) { return (units * charHeight + 4) / 8; };
-    CRect r;
-    r.left = px(x);
-    r.top = py(y);
-    r.right = r.left + px(cx);
-    r.bottom = r.top + py(cy);
-    return r;
-}

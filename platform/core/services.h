@@ -15,6 +15,15 @@
 class CWnd;
 struct MenuResource;
 
+// File-dialog flags a request carries. The Qt dialogs act on OVERWRITEPROMPT and
+// FILEMUSTEXIST; the others describe what the program asks for and cost nothing here (a
+// dialog never changes the working directory, and there is no read-only box).
+inline constexpr UINT OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr UINT OFN_HIDEREADONLY = 0x00000004;
+inline constexpr UINT OFN_NOCHANGEDIR = 0x00000008;
+inline constexpr UINT OFN_PATHMUSTEXIST = 0x00000800;
+inline constexpr UINT OFN_FILEMUSTEXIST = 0x00001000;
+
 struct FileDialogRequest {
     bool open = true;
     std::string defaultExt;

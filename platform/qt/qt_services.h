@@ -14,12 +14,6 @@ class QFileDialog;
 class QMenu;
 class QWidget;
 
-// File-dialog flags the requests carry.
-inline constexpr UINT OFN_OVERWRITEPROMPT = 0x00000002;
-inline constexpr UINT OFN_HIDEREADONLY = 0x00000004;
-inline constexpr UINT OFN_PATHMUSTEXIST = 0x00000800;
-inline constexpr UINT OFN_FILEMUSTEXIST = 0x00001000;
-
 // Message-box types and the buttons they give back.
 inline constexpr UINT MB_OKCANCEL = 0x0001;
 inline constexpr UINT MB_ABORTRETRYIGNORE = 0x0002;

@@ -45,10 +45,15 @@ TEST(QtFileDialogs, TheDialogIsSetUpAsTheRequestAsks) {
         bool confirmsOverwrite;
     };
     const Case cases[] = {
-        {true, 6158, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, false},
+        // The document's Open and Save flags.
+        {true,
+         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
+             OFN_OVERWRITEPROMPT,
+         QFileDialog::AcceptOpen, QFileDialog::ExistingFile, false},
         {true, 0, QFileDialog::AcceptOpen, QFileDialog::AnyFile, false},
         // A file that must exist does not stop saving under a new name.
-        {false, 4106, QFileDialog::AcceptSave, QFileDialog::AnyFile, true},
+        {false, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT, QFileDialog::AcceptSave,
+         QFileDialog::AnyFile, true},
         {false, 0, QFileDialog::AcceptSave, QFileDialog::AnyFile, false},
     };
     for (const Case& c : cases) {

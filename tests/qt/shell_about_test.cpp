@@ -103,34 +103,11 @@ TEST_F(ShellAbout, OkEnterEscapeAndTheCloseBoxEndTheBox) {
     }
 }
 
-TEST_F(ShellAbout, TheTemplateBecomesTheDialogsSpecificationUnchanged) {
-    const DialogTemplate& t = AboutDialogTemplate();
-    const DialogSpec spec = DialogSpecFromTemplate(t);
-    EXPECT_EQ(spec.id, 100u);
-    EXPECT_EQ(spec.caption, t.caption);
-    EXPECT_EQ(spec.cx, 170);
-    EXPECT_EQ(spec.cy, 62);
-    EXPECT_EQ(spec.fontName, "MS Shell Dlg");
-    EXPECT_EQ(spec.pointSize, 9);
-    ASSERT_EQ(spec.controls.size(), 4u);
-    const DialogControlSpec::Kind kinds[] = {
-        DialogControlSpec::Kind::StaticIcon, DialogControlSpec::Kind::StaticText,
-        DialogControlSpec::Kind::StaticText, DialogControlSpec::Kind::PushButton};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(spec.controls[i].kind, kinds[i]);
-        EXPECT_EQ(spec.controls[i].style, t.controls[i].style);
-        EXPECT_EQ(spec.controls[i].x, t.controls[i].x);
-        EXPECT_EQ(spec.controls[i].cy, t.controls[i].cy);
-    }
-    EXPECT_EQ(spec.controls[0].iconId, 128u);
-    EXPECT_EQ(spec.controls[3].id, IDOK);
-}
-
 TEST_F(ShellAbout, AStaticTextsAmpersandIsDroppedUnlessItSaysNoPrefix) {
-    DialogSpec spec = DialogSpecFromTemplate(AboutDialogTemplate());
-    spec.controls[1].text = "a&b&&c"; // SS_NOPREFIX: as written
-    spec.controls[2].text = "a&b&&c"; // an access key a label cannot take
-    CDialogEx dlg(100, spec);
+    DialogTemplate tmpl = AboutDialogTemplate();
+    tmpl.controls[1].text = "a&b&&c"; // SS_NOPREFIX: as written
+    tmpl.controls[2].text = "a&b&&c"; // an access key a label cannot take
+    CDialogEx dlg(100, tmpl);
     QString withPrefix;
     QString noPrefix;
     WhenModalShows([&](QWidget* w) {
@@ -141,13 +118,6 @@ TEST_F(ShellAbout, AStaticTextsAmpersandIsDroppedUnlessItSaysNoPrefix) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(noPrefix, QStringLiteral("a&b&&c"));
     EXPECT_EQ(withPrefix, QStringLiteral("ab&c"));
-}
-
-TEST_F(ShellAbout, ADialogWithoutItsUnitConversionIsNotShown) {
-    DialogSpec spec = DialogSpecFromTemplate(AboutDialogTemplate());
-    spec.unitsToPixels = nullptr;
-    CDialogEx dlg(100, spec);
-    EXPECT_EQ(dlg.DoModal(), -1);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 // stays as one "&".
 QString StaticText(const std::string& text, UINT style) {
     const QString s = FromUtf8(text);
-    if (style & DLG_SS_NOPREFIX) return s;
+    if (style & dialog_style::SS_NOPREFIX) return s;
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('&')) {
@@ -54,8 +54,8 @@ class ModalDialog : public QDialog {
 
 } // namespace
 
-CDialogEx::CDialogEx(UINT templateId, DialogSpec spec, CWnd* parent)
-    : m_nIDTemplate(templateId), m_spec(std::move(spec)), m_pParentWnd(parent) {}
+CDialogEx::CDialogEx(UINT templateId, DialogTemplate tmpl, CWnd* parent)
+    : m_nIDTemplate(templateId), m_template(std::move(tmpl)), m_pParentWnd(parent) {}
 
 CDialogEx::~CDialogEx() = default;
 
@@ -69,31 +69,30 @@ CSize CDialogEx::DialogBaseUnits(const QWidget& dialog) {
 }
 
 bool CDialogEx::Build(QDialog& dialog) {
-    if (!m_spec.unitsToPixels) return false;
     QFont font = QApplication::font("QDialog");
-    if (!m_spec.fontName.empty() && m_spec.fontName != "MS Shell Dlg" &&
-        m_spec.fontName != "MS Shell Dlg 2")
-        font.setFamilies({FromUtf8(m_spec.fontName), font.family()});
-    if (m_spec.pointSize > 0) font.setPointSize(m_spec.pointSize);
-    font.setWeight(m_spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setItalic(m_spec.italic);
+    if (!m_template.fontName.empty() && m_template.fontName != "MS Shell Dlg" &&
+        m_template.fontName != "MS Shell Dlg 2")
+        font.setFamilies({FromUtf8(m_template.fontName), font.family()});
+    if (m_template.pointSize > 0) font.setPointSize(m_template.pointSize);
+    font.setWeight(m_template.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(m_template.italic);
     dialog.setFont(font);
-    dialog.setWindowTitle(FromUtf8(m_spec.caption));
+    dialog.setWindowTitle(FromUtf8(m_template.caption));
 
     const CSize units = DialogBaseUnits(dialog);
     const auto toPixels = [&](int x, int y, int cx, int cy) {
-        const CRect r = m_spec.unitsToPixels(x, y, cx, cy, units.cx, units.cy);
+        const CRect r = DialogUnitsToPixels(x, y, cx, cy, units.cx, units.cy);
         return QRect(r.left, r.top, r.Width(), r.Height());
     };
-    dialog.setFixedSize(toPixels(0, 0, m_spec.cx, m_spec.cy).size());
+    dialog.setFixedSize(toPixels(0, 0, m_template.cx, m_template.cy).size());
 
     QWidget* previous = nullptr;
     int index = 0;
-    for (const DialogControlSpec& control : m_spec.controls) {
+    for (const DialogControl& control : m_template.controls) {
         const QRect rect = toPixels(control.x, control.y, control.cx, control.cy);
         QWidget* widget = nullptr;
         switch (control.kind) {
-        case DialogControlSpec::Kind::StaticIcon: {
+        case DialogControlKind::StaticIcon: {
             auto* label = new QLabel(&dialog);
             const QIcon icon = QtLoadIconResource(control.iconId);
             label->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize)));
@@ -101,21 +100,21 @@ bool CDialogEx::Build(QDialog& dialog) {
             widget = label;
             break;
         }
-        case DialogControlSpec::Kind::StaticText: {
+        case DialogControlKind::StaticText: {
             auto* label = new QLabel(StaticText(control.text, control.style), &dialog);
             label->setGeometry(rect);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
-        case DialogControlSpec::Kind::PushButton: {
+        case DialogControlKind::PushButton: {
             auto* button = new QPushButton(FromUtf8(control.text), &dialog);
             button->setGeometry(rect);
-            const bool isDefault = (control.style & DLG_BS_DEFPUSHBUTTON) != 0;
+            const bool isDefault = (control.style & dialog_style::BS_DEFPUSHBUTTON) != 0;
             button->setDefault(isDefault);
             button->setAutoDefault(isDefault);
-            button->setFocusPolicy((control.style & DLG_WS_TABSTOP) ? Qt::StrongFocus
-                                                                    : Qt::NoFocus);
+            button->setFocusPolicy((control.style & dialog_style::WS_TABSTOP) ? Qt::StrongFocus
+                                                                              : Qt::NoFocus);
             const int id = control.id;
             QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] {
                 if (id == IDOK)

@@ -4,6 +4,7 @@
 // (the default button, or Enter) ends it with IDOK; Esc and the close box with IDCANCEL.
 #pragma once
 
+#include "platform/core/resources.h"
 #include "platform/core/wnd.h"
 
 #include <string>
@@ -12,38 +13,9 @@
 class QDialog;
 class QWidget;
 
-struct DialogControlSpec {
-    enum class Kind { StaticIcon, StaticText, PushButton };
-    Kind kind = Kind::StaticText;
-    int id = -1;
-    std::string text; // "&" marks an access key unless the style says SS_NOPREFIX
-    UINT iconId = 0;  // the icon a static icon shows
-    int x = 0;
-    int y = 0;
-    int cx = 0;
-    int cy = 0;
-    UINT style = 0;
-};
-
-struct DialogSpec {
-    UINT id = 0;
-    std::string caption;
-    int cx = 0; // client size in dialog units
-    int cy = 0;
-    UINT style = 0;
-    // "MS Shell Dlg" (or empty) stands for the system's dialog font.
-    std::string fontName;
-    int pointSize = 0;
-    int weight = 400;
-    bool italic = false;
-    std::vector<DialogControlSpec> controls; // in tab order
-    // Dialog units to pixels: (x, y, cx, cy, average char width, char height) to a rectangle.
-    CRect (*unitsToPixels)(int, int, int, int, int, int) = nullptr;
-};
-
 class CDialogEx : public CWnd {
   public:
-    CDialogEx(UINT templateId, DialogSpec spec, CWnd* parent = nullptr);
+    CDialogEx(UINT templateId, DialogTemplate tmpl, CWnd* parent = nullptr);
     ~CDialogEx() override;
     CDialogEx(const CDialogEx&) = delete;
     CDialogEx& operator=(const CDialogEx&) = delete;
@@ -55,7 +27,7 @@ class CDialogEx : public CWnd {
     virtual void OnCancel();
     void EndDialog(int result);
 
-    const DialogSpec& Spec() const { return m_spec; }
+    const DialogTemplate& Template() const { return m_template; }
     // The dialog while DoModal runs, else null.
     QDialog* Dialog() const { return m_dialog; }
     // The dialog font's average character width and height, in pixels.
@@ -65,12 +37,7 @@ class CDialogEx : public CWnd {
     bool Build(QDialog& dialog);
 
     UINT m_nIDTemplate;
-    DialogSpec m_spec;
+    DialogTemplate m_template;
     CWnd* m_pParentWnd;
     QDialog* m_dialog = nullptr;
 };
-
-// Control styles the layout reads.
-inline constexpr UINT DLG_SS_NOPREFIX = 0x80;
-inline constexpr UINT DLG_BS_DEFPUSHBUTTON = 0x01;
-inline constexpr UINT DLG_WS_TABSTOP = 0x00010000;
