@@ -17,13 +17,23 @@ IApplicationBackend* g_backend = nullptr;
 const IResourceTable* g_resources = nullptr;
 } // namespace
 
-void AfxSetResources(const IResourceTable* table) { g_resources = table; }
-const IResourceTable* AfxGetResources() { return g_resources; }
+void AfxSetResources(const IResourceTable* table) {
+    g_resources = table;
+}
+const IResourceTable* AfxGetResources() {
+    return g_resources;
+}
 
-CWinApp* AfxGetApp() { return g_app; }
-CFrameWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+CFrameWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
-BOOL AfxOleInit() { return g_backend && !g_backend->OleInit() ? FALSE : TRUE; }
+BOOL AfxOleInit() {
+    return g_backend && !g_backend->OleInit() ? FALSE : TRUE;
+}
 void AfxOleTerm(BOOL) {}
 void AfxEnableControlContainer(void*) {}
 
@@ -70,7 +80,9 @@ CSingleDocTemplate::CSingleDocTemplate(UINT resId, DocMaker doc, FrameMaker fram
     : m_nResId(resId), m_makeDoc(std::move(doc)), m_makeFrame(std::move(frame)),
       m_makeView(std::move(view)) {}
 
-CSingleDocTemplate::~CSingleDocTemplate() { CloseAllDocuments(); }
+CSingleDocTemplate::~CSingleDocTemplate() {
+    CloseAllDocuments();
+}
 
 void CSingleDocTemplate::CloseAllDocuments() {
     // The frame (and the view in it) goes before the document it shows.
@@ -135,7 +147,8 @@ void CContextMenuManager::SetMenu(UINT resId, MenuResource menu) {
 
 std::vector<std::pair<std::string, UINT>> CContextMenuManager::Names() const {
     std::vector<std::pair<std::string, UINT>> names;
-    for (const auto& e : m_menus) names.emplace_back(e.name, e.resId);
+    for (const auto& e : m_menus)
+        names.emplace_back(e.name, e.resId);
     return names;
 }
 
@@ -157,17 +170,25 @@ UINT CContextMenuManager::ShowPopupMenu(UINT resId, int x, int y, CWnd* owner, B
 
 // ---- application ---------------------------------------------------------------------------
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") { g_app = this; }
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
     m_template.reset();
     if (g_app == this) g_app = nullptr;
 }
 
-void CWinApp::SetBackend(IApplicationBackend* backend) { g_backend = backend; }
-IApplicationBackend* CWinApp::Backend() { return g_backend; }
+void CWinApp::SetBackend(IApplicationBackend* backend) {
+    g_backend = backend;
+}
+IApplicationBackend* CWinApp::Backend() {
+    return g_backend;
+}
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::ExitInstance() {
     SaveStdProfileSettings();
@@ -225,9 +246,8 @@ void CWinApp::SetRegistryKey(const char* company) {
 
 void CWinApp::LoadStdProfileSettings(UINT maxMru) {
     if (maxMru == 0) return;
-    m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1,
-                                                          "Recent File List", "File%d",
-                                                          static_cast<int>(maxMru));
+    m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List",
+                                                          "File%d", static_cast<int>(maxMru));
     if (m_pSettings) m_pRecentFileList->ReadList(*m_pSettings);
 }
 
