@@ -229,9 +229,10 @@ class QtViewCanvas : public QWidget {
                 consumed = m_window->m_parentWnd->PreTranslateMessage(&msg) != FALSE;
         });
         if (consumed || message != WM_KEYDOWN) return;
-        // A key typed with Ctrl or Alt held is a shortcut, not typing: it gives no character,
-        // as a plain character message would not carry one, so Alt+A or Ctrl+1 edits no byte.
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return;
+        // A key typed with Ctrl, Alt or the Super key held is a shortcut, not typing: it gives
+        // no character, as a plain character message would not carry one, so Alt+A, Ctrl+1 or
+        // Super+F edits no byte.
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
         // The characters the key produced, as their own messages.
         const UINT charFlags = scan | (repeated ? 0x4000u : 0u);
         for (const char32_t ch : event->text().toUcs4()) {

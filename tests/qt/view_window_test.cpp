@@ -75,11 +75,11 @@ TEST_F(ViewWindowTest, CharactersReachOnCharAfterTheirKeyDown) {
     EXPECT_EQ(view.messages[1].wParam, static_cast<WPARAM>('a'));
 }
 
-TEST_F(ViewWindowTest, AKeyTypedWithCtrlOrAltGivesNoCharacterButStillItsKeyDown) {
-    // Alt+A, Alt+B or Ctrl+1 are shortcuts, not typing: no digit may reach the view.
+TEST_F(ViewWindowTest, AKeyTypedWithCtrlAltOrSuperGivesNoCharacterButStillItsKeyDown) {
+    // Alt+A, Alt+B, Ctrl+1 or Super+F are shortcuts, not typing: no digit may reach the view.
     const Qt::KeyboardModifiers held[] = {Qt::AltModifier, Qt::ControlModifier,
                                           Qt::ControlModifier | Qt::AltModifier,
-                                          Qt::AltModifier | Qt::ShiftModifier};
+                                          Qt::AltModifier | Qt::ShiftModifier, Qt::MetaModifier};
     for (const auto mods : held)
         for (const char key : {'a', 'B', '1'}) {
             view.messages.clear();
