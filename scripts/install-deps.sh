@@ -22,6 +22,8 @@ packages=(
   appstream
   # tests: the manual page rendered as man renders it; a GB18030 locale for file names
   groff-base locales
+  # tests: an AT-SPI client reads the running editor on a session bus of its own
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
 
 missing=()

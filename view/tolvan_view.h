@@ -66,6 +66,9 @@ class CtolvanView : public CView {
     void OnFilePrintDirect();
     void OnFilePrintPreview();
 
+    // Assistive tools: the rows shown as text, the caret's record, byte, offset and value.
+    bool DescribeForAccessibility(AccessibleDescription& d) const override;
+
     // The byte count of record i (bounds-tested through the record table).
     int RecordCount(int i) const;
 

@@ -9,6 +9,8 @@
 #include "platform/core/types.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CWnd;
 class CScrollBar;
@@ -27,6 +29,21 @@ class IWindowHost {
     // The default processing of the message being handled.
     virtual LRESULT Default() = 0;
     virtual bool OpenClipboard() = 0;
+};
+
+// What a window tells assistive tools (screen readers, magnifiers) about itself: what it is,
+// the text it shows, one line per row, and where its caret is.
+struct AccessibleDescription {
+    std::string name;
+    std::vector<std::string> rows;
+    bool hasCaret = false; // the caret is on a row shown
+    int caretRow = 0;      // in rows
+    int caretColumn = 0;   // in that row's text
+    CRect caretRect;       // the caret's cell, client coordinates
+    std::string caretText; // where the caret is and what it is on, in words
+    int textX = 0;         // client x of the rows' first character
+    int cellWidth = 0;     // one character's cell
+    int lineHeight = 0;
 };
 
 struct CREATESTRUCT {
@@ -74,6 +91,11 @@ class CWnd : public CCmdTarget {
     virtual void OnKillFocus(CWnd* next);
     // Paint event: the window draws itself into dc.
     virtual void OnPaint(CDC& dc);
+    // Fills d for assistive tools; false for a window with nothing to tell.
+    virtual bool DescribeForAccessibility(AccessibleDescription& d) const {
+        (void)d;
+        return false;
+    }
 
   private:
     IWindowHost* m_host = nullptr;

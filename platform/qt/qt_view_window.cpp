@@ -1,4 +1,5 @@
 #include "platform/qt/qt_view_window.h"
+#include "platform/qt/view_accessible.h"
 
 #include "platform/core/app.h"
 #include "platform/core/services.h"
@@ -148,6 +149,13 @@ class QtViewCanvas : public QWidget {
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
         setContextMenuPolicy(Qt::DefaultContextMenu);
+        MakeViewCanvasAccessible(this);
+    }
+
+    // Where the caret is, for whoever follows it (a magnifier through the input method).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImCursorRectangle) return ViewCanvasCaretRect(this);
+        return QWidget::inputMethodQuery(query);
     }
 
   protected:
@@ -336,6 +344,8 @@ CRect QtViewWindow::GetClientRect() const {
 void QtViewWindow::Invalidate(bool) {
     // Painting covers every pixel of the client area, so there is never anything to erase.
     m_canvas->update();
+    // Every change of the view comes this way: assistive tools hear of it here.
+    NotifyViewCanvasChanged(m_canvas);
 }
 
 void QtViewWindow::SetScrollInfo(int bar, const SCROLLINFO& info, bool) {

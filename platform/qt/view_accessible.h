@@ -1,0 +1,17 @@
+#pragma once
+// The view's canvas as assistive tools (AT-SPI on Linux) see it: a text of the rows shown,
+// the caret in it, and in its description the caret's record, byte, image offset and value.
+// What to say comes from the window the canvas hosts (CWnd::DescribeForAccessibility); the
+// canvas tells Qt after every change, which sends the caret's moves and the text's changes
+// on to the tools.
+#include <QRect>
+
+class QWidget;
+
+// Makes the canvas answer to Qt's accessibility; once per canvas, as it is made.
+void MakeViewCanvasAccessible(QWidget* canvas);
+// After a change of the view: the caret-moved, text and description events, when a tool
+// listens.
+void NotifyViewCanvasChanged(QWidget* canvas);
+// The caret's cell in the canvas, empty when the caret is not on a row shown.
+QRect ViewCanvasCaretRect(const QWidget* canvas);
