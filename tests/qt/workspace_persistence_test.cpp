@@ -8,6 +8,7 @@
 #include "platform/core/workspace/layout.h"
 #include "platform/qt/bars/status_bar.h"
 #include "platform/qt/workspace/drag.h"
+#include "platform/qt/workspace/workspace.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <memory>
@@ -263,6 +265,46 @@ TEST_F(WorkspacePersistence, BarsPlacesTheStatusBarAndTheWindowComeBack) {
     Restart();
     EXPECT_FALSE(Frame()->ToolBar().IsVisible());
     EXPECT_TRUE(Frame()->StatusBar().IsVisible());
+}
+
+TEST_F(WorkspacePersistence, AWindowLargerThanItsScreenComesBackFittingIt) {
+    Start();
+    const QRect screen = Window()->screen()->availableGeometry();
+    // Saved on a larger screen, or at a smaller scale factor.
+    Window()->setGeometry(screen.left() + 100, screen.top() + 80, screen.width() + 400,
+                          screen.height() + 150);
+    Restart();
+    // The window is as large as the screen allows, no larger; the system places its frame
+    // (the offscreen platform's is two pixels wide) around it.
+    const QRect g = Window()->geometry();
+    EXPECT_EQ(g.size(), screen.size()) << g.width() << "x" << g.height();
+    EXPECT_TRUE(screen.intersects(g));
+}
+
+TEST(WindowPlacement, FitsTheScreenItOpensOn) {
+    struct Case {
+        const char* name;
+        QRect wanted;
+        QRect available;
+        QRect fit;
+    };
+    const Case cases[] = {
+        // 1200 x 750 saved at scale 1, restored at QT_SCALE_FACTOR=2 on a 1600 x 1000 screen:
+        // 800 x 500 of the toolkit's pixels.
+        {"scaled by 2", {100, 60, 1200, 750}, {0, 0, 800, 500}, {0, 0, 800, 500}},
+        {"fits already", {40, 50, 620, 480}, {0, 0, 1280, 800}, {40, 50, 620, 480}},
+        {"sticks out right and below",
+         {900, 600, 620, 480},
+         {0, 0, 1280, 800},
+         {660, 320, 620, 480}},
+        {"a second screen's area",
+         {1500, -20, 500, 400},
+         {1280, 0, 1920, 1080},
+         {1500, 0, 500, 400}},
+        {"taller only", {10, 10, 300, 2000}, {0, 24, 1280, 776}, {10, 24, 300, 776}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitOnScreen(c.wanted, c.available), c.fit) << c.name;
 }
 
 TEST_F(WorkspacePersistence, ClosedDuringThePrintPreviewTheBarsAreKeptAsTheUserHadThem) {

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QMainWindow>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +34,13 @@ constexpr int kToolkitStateVersion = 1;
 constexpr quint32 kMaxUserImages = 4096;
 
 } // namespace
+
+QRect FitOnScreen(const QRect& wanted, const QRect& available) {
+    QRect fit(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    fit.moveLeft(std::clamp(fit.left(), available.left(), available.right() - fit.width() + 1));
+    fit.moveTop(std::clamp(fit.top(), available.top(), available.bottom() - fit.height() + 1));
+    return fit;
+}
 
 std::string QtPlainMenuText(const std::string& text) {
     std::string s = text.substr(0, text.find('\t'));
@@ -225,11 +233,28 @@ void QtWorkspace::ApplyBarState() {
     const workspace::FrameLayout& frame = m_ws->Frame();
     if (const auto& p = frame.placement) {
         const QRect wanted(p->x, p->y, p->width, p->height);
-        // A window saved on a screen that is no longer there comes up where the system puts it.
-        bool onScreen = false;
-        for (const QScreen* screen : QGuiApplication::screens())
-            onScreen = onScreen || screen->availableGeometry().intersects(wanted);
-        if (onScreen) window->setGeometry(wanted);
+        // The screen the window opens on is the one holding most of it. A window saved on a
+        // screen that is no longer there comes up where the system puts it.
+        const QScreen* on = nullptr;
+        qint64 most = 0;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect common = screen->availableGeometry().intersected(wanted);
+            const qint64 area = qint64(common.width()) * common.height();
+            if (area > most) most = area, on = screen;
+        }
+        // Sizes are kept in the toolkit's pixels, which grow with the scale factor: a window
+        // saved at 1200 x 750 is 2400 x 1500 device pixels at QT_SCALE_FACTOR=2. It is made
+        // to fit the screen it opens on, whole.
+        // The frame the system draws around the window goes on the screen too, as far as it
+        // is known yet.
+        if (on) {
+            const QRect frameNow = window->frameGeometry();
+            const QRect clientNow = window->geometry();
+            const QMargins frame(
+                clientNow.left() - frameNow.left(), clientNow.top() - frameNow.top(),
+                frameNow.right() - clientNow.right(), frameNow.bottom() - clientNow.bottom());
+            window->setGeometry(FitOnScreen(wanted + frame, on->availableGeometry()) - frame);
+        }
         if (p->maximised) window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
     if (frame.barState.empty()) return;

@@ -11,6 +11,8 @@
 // closes; a store that cannot be written keeps nothing, and the program goes on.
 #pragma once
 
+#include <QRect>
+
 #include "platform/core/workspace/workspace.h"
 #include "platform/qt/bars/frame_window.h"
 
@@ -36,6 +38,10 @@ class ISettingsStore;
 
 // A menu text as a list shows it: "打开(&O)...\tCtrl+O" becomes "打开...", "&&" an ampersand.
 std::string QtPlainMenuText(const std::string& text);
+
+// The window's saved rectangle made to fit a screen's available area: no wider or taller than
+// it, and moved in where it sticks out.
+QRect FitOnScreen(const QRect& wanted, const QRect& available);
 
 class QtWorkspace : public IFrameWorkspace {
   public:
