@@ -22,6 +22,12 @@ std::span<const std::uint8_t> ResourceAppIconPng(int size) {
         return ResourceFileBytes("icons/tolvan-32.png");
     case 48:
         return ResourceFileBytes("icons/tolvan-48.png");
+    case 64:
+        return ResourceFileBytes("icons/tolvan-64.png");
+    case 128:
+        return ResourceFileBytes("icons/tolvan-128.png");
+    case 256:
+        return ResourceFileBytes("icons/tolvan-256.png");
     default:
         return {};
     }

@@ -211,6 +211,9 @@ check "desktop entry, icons, metainfo and manual pages are installed" \
   /usr/share/icons/hicolor/16x16/apps/tolvan.png \
   /usr/share/icons/hicolor/32x32/apps/tolvan.png \
   /usr/share/icons/hicolor/48x48/apps/tolvan.png \
+  /usr/share/icons/hicolor/64x64/apps/tolvan.png \
+  /usr/share/icons/hicolor/128x128/apps/tolvan.png \
+  /usr/share/icons/hicolor/256x256/apps/tolvan.png \
   /usr/share/metainfo/invalid.tolvan.tolvan.metainfo.xml \
   /usr/share/man/man1/tolvan.1.gz /usr/share/man/man1/tolvanhex.1.gz
 check "the copyright file and the changelog are installed" \

@@ -6,8 +6,10 @@ Run it from anywhere: python3 res/tools/make_images.py [--preview DIR]
 It writes
   res/toolbar128.bmp      eight 16x15 buttons, 4 bits per pixel, 16-colour palette
   res/toolbar129.bmp      the same buttons, 24 bits per pixel, shaded
-  res/tolvan.ico          the application icon: 16, 32 and 48 pixels, 16 colours
-  res/icons/tolvan-N.png  the same icon as PNG (N = 16, 32, 48) for the desktop and Qt
+  res/tolvan.ico          the application icon: 16, 32, 48, 64, 128 and 256 pixels, 16 colours
+  res/icons/tolvan-N.png  the same icon as PNG (N = 16, 32, 48, 64, 128, 256) for the desktop
+                          and Qt; 64, 128 and 256 are the 32-pixel drawing with every pixel
+                          repeated, so they stay as sharp on a screen scaled by 2 or more
   res/doc130.ico          the document icon: 32 and 16 pixels at 16 and 256 colours
   res/images_data.cpp     every file above as bytes, so the program needs no files at run time
 
@@ -669,10 +671,14 @@ def main():
     files.append(("toolbar129.bmp", bmp_file(strip_pixels(True), 24)))
 
     chips = {s: chip_icon(s) for s in (16, 32, 48)}
+    # The large sizes are the 32-pixel drawing with each pixel repeated: whole multiples, never
+    # smoothed.
+    for s in (64, 128, 256):
+        chips[s] = ["".join(ch * (s // 32) for ch in row) for row in chips[32] for _ in range(s // 32)]
     for s, g in chips.items():
         check_grid_icon(g, s)
-    files.append(("tolvan.ico", ico_file([icon_image(chips[s], False) for s in (16, 32, 48)])))
-    for s in (16, 32, 48):
+    files.append(("tolvan.ico", ico_file([icon_image(chips[s], False) for s in sorted(chips)])))
+    for s in sorted(chips):
         files.append((f"icons/tolvan-{s}.png", png_file(rgba(chips[s]))))
 
     docs = {s: doc_icon(s) for s in (32, 16)}

@@ -3,8 +3,11 @@
 // background made transparent; the 16-colour set 128 when the application asks for it; the
 // customize drop-down that hides and shows buttons; the user image file, read when there is
 // one and passed over silently when it is missing or unreadable.
+#include "res/resources.h"
+#include "platform/qt/bars/resource_images.h"
 #include "shell_test_support.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -77,6 +80,53 @@ TEST_F(ShellToolbar, EachButtonsImageIsItsOwnSliceOfTheStrip) {
     for (std::size_t a = 0; a < images.size(); ++a)
         for (std::size_t b = a + 1; b < images.size(); ++b)
             EXPECT_NE(images[a], images[b]) << a << " and " << b;
+}
+
+// Every pixel of the drawing repeated, as nearest-neighbour scaling by a whole factor gives.
+QImage Repeated(const QImage& image, int times) {
+    QImage out(image.size() * times, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, image.pixel(x / times, y / times));
+    return out;
+}
+
+TEST_F(ShellToolbar, ButtonImagesAreRepeatedPixelForPixelOnScaledScreensAndInLargeIcons) {
+    Start();
+    const UINT id = Bar().GetItemID(0);
+    const QImage drawn = Bar().GetButtonImage(0).convertToFormat(QImage::Format_ARGB32);
+    QIcon icon;
+    for (QAction* action : Bar().DockingBar()->actions())
+        if (action->data().toUInt() == id) icon = action->icon();
+    ASSERT_FALSE(icon.isNull());
+    const QSize base = drawn.size();
+    // 1x, a screen scaled by 2, the large icons (2x) on a screen scaled by 2, and by 3.
+    for (const auto& [logical, ratio, times] : {std::tuple{1, 1.0, 1}, std::tuple{1, 2.0, 2},
+                                                std::tuple{2, 2.0, 4}, std::tuple{1, 3.0, 3}}) {
+        const QImage shown =
+            icon.pixmap(base * logical, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, Repeated(drawn, times)) << logical << " at " << ratio;
+    }
+    EXPECT_FALSE(icon.pixmap(base, 1.0, QIcon::Disabled).isNull());
+}
+
+TEST(AppIcon, EverySizeUpTo256IsThereAndSharpOnAScreenScaledBy2) {
+    InstallResources();
+    const QIcon icon = QtLoadIconResource(128);
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int s : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(s, s))) << s;
+    for (int s : {16, 32, 64, 128}) {
+        const QImage shown =
+            icon.pixmap(QSize(s, s), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown.size(), QSize(2 * s, 2 * s)) << s;
+        // No smoothing: every pixel is wholly one of the drawing's or wholly clear.
+        int blended = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                blended += qAlpha(shown.pixel(x, y)) != 0 && qAlpha(shown.pixel(x, y)) != 255;
+        EXPECT_EQ(blended, 0) << s;
+    }
 }
 
 TEST_F(ShellToolbar, WithoutHighColourTheSixteenColourSetGivesTheSameButtons) {

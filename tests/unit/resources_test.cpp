@@ -526,9 +526,10 @@ TEST(Files, TheBuiltInImagesAreTheCommittedFiles) {
     EXPECT_EQ(ResourceIcon(128).data(), ResourceFileBytes("tolvan.ico").data());
     EXPECT_EQ(ResourceIcon(130).data(), ResourceFileBytes("doc130.ico").data());
     EXPECT_TRUE(ResourceIcon(129).empty());
-    for (int size : {16, 32, 48})
+    for (int size : {16, 32, 48, 64, 128, 256})
         EXPECT_FALSE(ResourceAppIconPng(size).empty()) << size;
-    EXPECT_TRUE(ResourceAppIconPng(64).empty());
+    EXPECT_TRUE(ResourceAppIconPng(24).empty());
+    EXPECT_TRUE(ResourceAppIconPng(512).empty());
 }
 
 TEST(Files, TheDesktopEntryStartsTheEditorWithItsIcon) {

@@ -10,6 +10,12 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QGuiApplication>
+#include <QApplication>
+#include <QStyleOption>
+#include <QStyle>
+#include <QPainter>
+#include <QIconEngine>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -142,14 +148,64 @@ QSize CMFCToolBar::IconSize() const {
     return m_bLargeIcons ? m_baseIconSize * 2 : m_baseIconSize;
 }
 
+namespace {
+
+// A toolbar image, drawn pixel for pixel: at a whole multiple of its size (the large icons, a
+// screen scaled by 2 or 3, or both) every pixel is repeated, so the image stays as sharp as it
+// was drawn; other sizes are made smoothly from the nearest whole multiple above.
+class PixelIconEngine : public QIconEngine {
+  public:
+    explicit PixelIconEngine(QImage image) : m_image(std::move(image)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        QPixmap pixmap = QPixmap::fromImage(Scaled(size));
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            if (const QStyle* style = QApplication::style())
+                pixmap = style->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+        return pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {m_image.size(), m_image.size() * 2};
+    }
+    QIconEngine* clone() const override { return new PixelIconEngine(m_image); }
+    QString key() const override { return QStringLiteral("tolvan-pixel"); }
+
+  private:
+    QImage Scaled(const QSize& size) const {
+        if (m_image.isNull() || size.isEmpty()) return {};
+        const int times =
+            std::max(1, std::min((size.width() + m_image.width() - 1) / m_image.width(),
+                                 (size.height() + m_image.height() - 1) / m_image.height()));
+        QImage whole =
+            m_image.scaled(m_image.size() * times, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (whole.size() == size) return whole;
+        return whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QImage m_image;
+};
+
+} // namespace
+
 QIcon CMFCToolBar::IconFor(UINT id) const {
-    const QImage image = ImageFor(id);
+    QImage image = ImageFor(id);
     if (image.isNull()) return {};
-    QIcon icon(QPixmap::fromImage(image));
-    // Icons are never scaled up by themselves: the large size is made here.
-    icon.addPixmap(QPixmap::fromImage(
-        image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    return icon;
+    // Icons are never scaled up by themselves: every size is made here, pixel for pixel.
+    return QIcon(new PixelIconEngine(std::move(image)));
 }
 
 void CMFCToolBar::ApplyLayout(const std::vector<workspace::LayoutEntry>& layout) {
