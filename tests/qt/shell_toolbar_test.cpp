@@ -110,8 +110,8 @@ TEST_F(ShellToolbar, ButtonImagesAreRepeatedPixelForPixelOnScaledScreensAndInLar
     EXPECT_FALSE(icon.pixmap(base, 1.0, QIcon::Disabled).isNull());
 }
 
-TEST(AppIcon, EverySizeUpTo256IsThereAndSharpOnAScreenScaledBy2) {
-    InstallResources();
+TEST_F(ShellToolbar, TheAppIconHasEverySizeUpTo256AndIsSharpOnAScreenScaledBy2) {
+    Start();
     const QIcon icon = QtLoadIconResource(128);
     const QList<QSize> sizes = icon.availableSizes();
     for (int s : {16, 32, 48, 64, 128, 256})

@@ -452,8 +452,9 @@ bool operator==(const IconEntry& a, const IconEntry& b) {
     return a.width == b.width && a.height == b.height && a.bpp == b.bpp;
 }
 
-TEST(Icons, TheApplicationIconHasThreeSixteenColourSizes) {
-    const std::vector<IconEntry> expected = {{16, 16, 4}, {32, 32, 4}, {48, 48, 4}};
+TEST(Icons, TheApplicationIconHasSixSixteenColourSizes) {
+    const std::vector<IconEntry> expected = {{16, 16, 4}, {32, 32, 4},   {48, 48, 4},
+                                             {64, 64, 4}, {128, 128, 4}, {256, 256, 4}};
     EXPECT_EQ(IconDirectory(ResourceIcon(IDR_MAINFRAME)), expected);
 }
 
@@ -463,7 +464,7 @@ TEST(Icons, TheDocumentIconHasTwoSizesAtSixteenAndAt256Colours) {
 }
 
 TEST(Icons, ThePngsHaveTheirSizesWithAnAlphaChannel) {
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::span<const std::uint8_t> png = ResourceAppIconPng(size);
         ASSERT_GT(png.size(), 33u) << size;
         const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -509,7 +509,7 @@ std::string ReadWhole(const std::string& path) {
 
 TEST(Files, TheBuiltInImagesAreTheCommittedFiles) {
     const std::vector<std::string_view> names = ResourceFileNames();
-    EXPECT_EQ(names.size(), 7u);
+    EXPECT_EQ(names.size(), 10u);
     for (std::string_view name : names) {
         const std::string onDisk = ReadWhole(TOLVAN_RES_DIR "/" + std::string(name));
         const std::span<const std::uint8_t> built = ResourceFileBytes(name);
