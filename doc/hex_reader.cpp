@@ -37,8 +37,14 @@ int ConvertHexText(CtolvanDoc* doc, const char* text, unsigned char* dest) {
     // The records before a failing one stay stored, headers and data.
     doc->m_aRecHeaders.Store(parse.headers.data(), parse.headers.size());
     std::memcpy(dest, parse.image.data(), parse.image.size());
-    if (!parse.Accepted()) return Fail(parse.rejection.fault);
-    return static_cast<int>(parse.image.size());
+    const int length = parse.Accepted() ? static_cast<int>(parse.image.size()) : -1;
+    // Everything the reader produced is stored now. Its lists keep their size for the next
+    // load, but their pages go back to the system until then (64 KiB of image and the headers'
+    // room for every record a text of this length could hold).
+    ReleasePages(parse.image.data(), parse.image.capacity());
+    ReleasePages(parse.headers.data(), parse.headers.capacity() * sizeof(RecordHeader));
+    if (length < 0) return Fail(parse.rejection.fault);
+    return length;
 }
 
 // A file of up to this many bytes is read whole. A larger one is read only up to its end
@@ -106,16 +112,17 @@ int CtolvanDoc::LoadHexFile(const char* path) {
     }
 
     std::memcpy(m_pData, m_pScratch, static_cast<std::size_t>(m_nDataLen));
+    // The scratch buffer is filled afresh by every conversion: nothing reads it in between.
+    ReleasePages(m_pScratch, kScratchSize);
     ReleaseText(static_cast<std::size_t>(m_nDataLen), read);
     AttachImage();
     return 1;
 }
 
 void CtolvanDoc::ReleaseText(std::size_t from, std::size_t to) {
-    // A text no larger than the buffer's first size costs what the buffer always costs. Beyond
-    // that, the pages of the text that nothing reads any more (all of a refused one, all but
-    // the image of an accepted one) go back to the system, so a file of megabytes keeps none
-    // of them resident once read; the buffer keeps its size.
-    if (to <= kInitialBufSize || to <= from) return;
+    // The pages of the text that nothing reads any more (all of a refused one, all but the
+    // image of an accepted one) go back to the system, so no file keeps its text resident once
+    // read, not even one within the buffer's first megabyte; the buffer keeps its size.
+    if (to <= from) return;
     ReleasePages(m_pData + from, to - from);
 }
