@@ -1,4 +1,5 @@
 #include "platform/core/app.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/command_ids.h"
 
@@ -276,10 +277,11 @@ void CWinApp::AddToRecentFileList(const std::string& path) {
 
 void CWinApp::ReportException(const std::exception& e) {
     if (const auto* fe = dynamic_cast<const CFileException*>(&e)) {
-        AfxMessageBox("无法打开文件“" + fe->FileName() + "”：" + fe->Reason() + "。");
+        AfxMessageBox(texts::kCannotOpenFileOpen + fe->FileName() + texts::kCannotOpenFileReason +
+                      fe->Reason() + texts::kCannotOpenFileClose);
         return;
     }
-    AfxMessageBox(std::string("操作失败：") + e.what());
+    AfxMessageBox(std::string(texts::kOperationFailed) + e.what());
 }
 
 void CWinApp::OnFileNew() {

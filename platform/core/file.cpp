@@ -1,4 +1,5 @@
 #include "platform/core/file.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/exceptions.h"
 #include "platform/core/system_names.h"
@@ -12,31 +13,31 @@
 std::string DescribeFileError(int osError) {
     switch (osError) {
     case ENOENT:
-        return "文件不存在";
+        return texts::kFileNotFound;
     case EACCES:
     case EPERM:
-        return "没有访问该文件的权限";
+        return texts::kFileNoPermission;
     case EROFS:
-        return "文件位于只读文件系统上";
+        return texts::kFileReadOnlyFileSystem;
     case EISDIR:
-        return "这是一个文件夹，不是文件";
+        return texts::kFileIsFolder;
     case ETXTBSY:
     case EBUSY:
-        return "文件正被其他程序使用";
+        return texts::kFileBusy;
     case ENAMETOOLONG:
-        return "文件名太长";
+        return texts::kFileNameTooLong;
     case ENOTDIR:
-        return "路径中的某一部分不是文件夹";
+        return texts::kFilePathNotFolder;
     case ELOOP:
-        return "符号链接层数过多";
+        return texts::kFileTooManyLinks;
     case ENOSPC:
-        return "磁盘空间不足";
+        return texts::kFileDiskFull;
     case EFBIG:
-        return "文件太大";
+        return texts::kFileTooLarge;
     case ENOMEM:
-        return "内存不足";
+        return texts::kFileOutOfMemory;
     case EOPNOTSUPP:
-        return "这不是普通文件";
+        return texts::kFileNotRegular;
     default:
         return std::strerror(osError);
     }

@@ -1,4 +1,5 @@
 #include "platform/qt/qt_services.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/app.h"
 #include "platform/core/frame.h"
@@ -36,19 +37,19 @@ bool MenuCommandEnabled(UINT id, const CWnd* owner) {
 QString ButtonText(int result) {
     switch (result) {
     case IDOK:
-        return QStringLiteral("确定");
+        return FromUtf8(texts::kOk);
     case IDCANCEL:
-        return QStringLiteral("取消");
+        return FromUtf8(texts::kCancel);
     case IDABORT:
-        return QStringLiteral("中止(&A)");
+        return FromUtf8(texts::kAbort);
     case IDRETRY:
-        return QStringLiteral("重试(&R)");
+        return FromUtf8(texts::kRetry);
     case IDIGNORE:
-        return QStringLiteral("忽略(&I)");
+        return FromUtf8(texts::kIgnore);
     case IDYES:
-        return QStringLiteral("是(&Y)");
+        return FromUtf8(texts::kYes);
     case IDNO:
-        return QStringLiteral("否(&N)");
+        return FromUtf8(texts::kNo);
     default:
         return {};
     }

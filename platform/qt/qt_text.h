@@ -13,6 +13,11 @@ inline QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// For the texts of platform/core/framework_texts.h, without a std::string in between.
+inline QString FromUtf8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
 // A command's string holds the status prompt, then, after a line feed, the tooltip label.
 struct CommandStrings {
     std::string prompt;

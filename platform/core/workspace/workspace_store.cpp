@@ -1,4 +1,5 @@
 #include "platform/core/workspace/workspace_store.h"
+#include "platform/core/framework_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -202,7 +203,8 @@ void RestoreToolbars(Reader& in, ToolbarSet& toolbars, const WorkspaceDefinition
         auto buttons =
             ReadLayout(in.Get(ToolbarKey(id, "Buttons")), true, limit).value_or(Layout{});
         // A damaged title should not cost the user the toolbar's buttons.
-        const std::string fallback = "自定义 " + std::to_string(id - def.firstUserToolbarId + 1);
+        const std::string fallback =
+            texts::kUserToolbarNamePrefix + std::to_string(id - def.firstUserToolbarId + 1);
         toolbars.AddUserToolbar(id, IsValidToolbarTitle(*title) ? *title : fallback,
                                 std::move(buttons));
     }

@@ -1,4 +1,5 @@
 #include "platform/qt/bars/menu_bar.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/app.h"
 #include "platform/core/command_ids.h"
@@ -186,7 +187,7 @@ BOOL CMFCMenuBar::Create(CWnd* parent, UINT style, UINT id) {
     m_host->setMovable((style & CBRS_GRIPPER) != 0);
     m_host->setFloatable(true);
     m_host->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    SetWindowText("菜单栏");
+    SetWindowText(texts::kMenuBarTitle);
 
     // The menus stay in the window's own bar, never in a desktop's global menu. Said before the
     // QMenuBar is made: otherwise it asks the session bus whether the desktop offers one.

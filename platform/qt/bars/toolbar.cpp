@@ -1,4 +1,5 @@
 #include "platform/qt/bars/toolbar.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -350,7 +351,7 @@ void CMFCToolBar::PlaceCustomizeButton() {
 
 void CMFCToolBar::BuildCustomizeMenu(QMenu& menu) {
     if (m_bQuickCustomize && !m_bLocked) {
-        QMenu* buttons = menu.addMenu(QStringLiteral("添加或删除按钮(&A)"));
+        QMenu* buttons = menu.addMenu(FromUtf8(texts::kAddOrRemoveButtons));
         for (std::size_t i = 0; i < m_actions.size(); ++i) {
             if (m_ids[i] == 0) continue;
             QAction* button = m_actions[i];
@@ -367,7 +368,7 @@ void CMFCToolBar::BuildCustomizeMenu(QMenu& menu) {
             });
         }
         buttons->addSeparator();
-        QAction* reset = buttons->addAction(QStringLiteral("重置工具栏(&R)"));
+        QAction* reset = buttons->addAction(FromUtf8(texts::kResetToolbar));
         reset->setObjectName(QStringLiteral("resetToolbar"));
         QObject::connect(reset, &QAction::triggered, m_bar, [this] { RestoreOriginalState(); });
         menu.addSeparator();

@@ -1,4 +1,5 @@
 #include "platform/qt/print/print_preview.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/print_job.h"
@@ -68,20 +69,20 @@ class PrintPreviewPane : public QWidget {
         QObject::connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
                          [this] { UpdateActions(); });
 
-        QAction* print = Add(bar, "previewPrint", "打印(&P)...");
+        QAction* print = Add(bar, "previewPrint", texts::kPreviewPrint);
         SetTips(print, ID_FILE_PRINT);
         QObject::connect(print, &QAction::triggered, this, [this] { Leave(true); });
-        m_next = Add(bar, "previewNext", "下一页(&N)");
+        m_next = Add(bar, "previewNext", texts::kPreviewNextPage);
         QObject::connect(m_next, &QAction::triggered, this, [this] { Step(1); });
-        m_previous = Add(bar, "previewPrevious", "上一页(&V)");
+        m_previous = Add(bar, "previewPrevious", texts::kPreviewPreviousPage);
         QObject::connect(m_previous, &QAction::triggered, this, [this] { Step(-1); });
-        m_twoPages = Add(bar, "previewTwoPages", "两页(&T)");
+        m_twoPages = Add(bar, "previewTwoPages", texts::kPreviewTwoPages);
         QObject::connect(m_twoPages, &QAction::triggered, this, [this] { ToggleTwoPages(); });
-        QAction* zoomIn = Add(bar, "previewZoomIn", "放大(&I)");
+        QAction* zoomIn = Add(bar, "previewZoomIn", texts::kPreviewZoomIn);
         QObject::connect(zoomIn, &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
-        QAction* zoomOut = Add(bar, "previewZoomOut", "缩小(&O)");
+        QAction* zoomOut = Add(bar, "previewZoomOut", texts::kPreviewZoomOut);
         QObject::connect(zoomOut, &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
-        QAction* close = Add(bar, "previewClose", "关闭(&C)");
+        QAction* close = Add(bar, "previewClose", texts::kPreviewClose);
         close->setData(ID_PREVIEW_CLOSE);
         SetTips(close, ID_PREVIEW_CLOSE);
         close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -121,7 +122,8 @@ class PrintPreviewPane : public QWidget {
         m_two = !m_two;
         m_preview->setViewMode(m_two ? QPrintPreviewWidget::FacingPagesView
                                      : QPrintPreviewWidget::SinglePageView);
-        m_twoPages->setText(QString::fromUtf8(m_two ? "一页(&O)" : "两页(&T)"));
+        m_twoPages->setText(
+            QString::fromUtf8(m_two ? texts::kPreviewOnePage : texts::kPreviewTwoPages));
     }
 
     void UpdateActions() {

@@ -1,4 +1,5 @@
 #include "platform/qt/print/print_service.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/document.h"
 #include "platform/core/services.h"
@@ -44,8 +45,10 @@ class PrinterSurface : public IPrintSurface {
             if (!m_painter.begin(&m_printer)) {
                 m_failure =
                     m_printer.outputFormat() == QPrinter::PdfFormat
-                        ? "无法打印到文件“" + m_printer.outputFileName().toStdString() + "”。"
-                        : "无法打开打印机“" + m_printer.printerName().toStdString() + "”。";
+                        ? texts::kCannotPrintToFileOpen + m_printer.outputFileName().toStdString() +
+                              texts::kQuotedNameClose
+                        : texts::kCannotOpenPrinterOpen + m_printer.printerName().toStdString() +
+                              texts::kQuotedNameClose;
                 return nullptr;
             }
         }

@@ -2,6 +2,8 @@
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,18 +18,15 @@ class CommandsPage : public QWidget {
     CommandsPage(QtWorkspace& ws, QWidget* parent) : QWidget(parent), m_ws(ws) {
         setObjectName(QStringLiteral("commandsPage"));
         auto* layout = new QGridLayout(this);
-        auto* hint =
-            new QLabel(QStringLiteral("若要向工具栏添加命令，请选择类别，然后将命令从此对话框"
-                                      "拖到工具栏上。"),
-                       this);
+        auto* hint = new QLabel(FromUtf8(texts::kCommandsHint), this);
         hint->setWordWrap(true);
         layout->addWidget(hint, 0, 0, 1, 2);
 
-        auto* categoriesLabel = new QLabel(QStringLiteral("类别(&G):"), this);
+        auto* categoriesLabel = new QLabel(FromUtf8(texts::kCategoriesG), this);
         m_categories = new QListWidget(this);
         m_categories->setObjectName(QStringLiteral("categories"));
         categoriesLabel->setBuddy(m_categories);
-        auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), this);
+        auto* commandsLabel = new QLabel(FromUtf8(texts::kCommandsD), this);
         m_commands = new QtCommandList(ws, this);
         m_commands->setObjectName(QStringLiteral("commands"));
         commandsLabel->setBuddy(m_commands);
@@ -38,7 +37,7 @@ class CommandsPage : public QWidget {
         layout->setColumnStretch(0, 2);
         layout->setColumnStretch(1, 3);
 
-        auto* box = new QGroupBox(QStringLiteral("说明"), this);
+        auto* box = new QGroupBox(FromUtf8(texts::kDescription), this);
         auto* boxLayout = new QVBoxLayout(box);
         m_description = new QLabel(box);
         m_description->setObjectName(QStringLiteral("description"));

@@ -1,4 +1,5 @@
 #include "platform/qt/workspace/customize_common.h"
+#include "platform/core/framework_texts.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/core/resources.h"
@@ -49,7 +50,7 @@ std::vector<CommandCategory> CommandCategories(const QtWorkspace& ws) {
             CollectCommands(ws, item.children, category.commands);
             if (!category.commands.empty()) categories.push_back(std::move(category));
         }
-    CommandCategory all{QStringLiteral("所有命令"), {}};
+    CommandCategory all{FromUtf8(texts::kAllCommands), {}};
     for (UINT id : ws.Definition().commands)
         if (!IsPlaceholder(ws, id) && !CommandLabel(ws, id).isEmpty()) all.commands.push_back(id);
     std::sort(all.commands.begin(), all.commands.end(), [&](UINT a, UINT b) {
@@ -117,15 +118,15 @@ std::optional<std::string> AskToolbarName(QWidget* parent, const QString& captio
     dialog.setObjectName(QStringLiteral("toolbarNameDialog"));
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("工具栏名称(&T):"), &dialog);
+    auto* label = new QLabel(FromUtf8(texts::kToolbarName), &dialog);
     auto* edit = new QLineEdit(initial, &dialog);
     edit->setObjectName(QStringLiteral("toolbarName"));
     edit->setMaxLength(60);
     edit->selectAll();
     label->setBuddy(edit);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(FromUtf8(texts::kOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(FromUtf8(texts::kCancel), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     ok->setEnabled(!initial.trimmed().isEmpty());
     QObject::connect(edit, &QLineEdit::textChanged, ok,
@@ -147,7 +148,7 @@ std::optional<std::string> AskToolbarName(QWidget* parent, const QString& captio
 QtKeyCaptureEdit::QtKeyCaptureEdit(const QtWorkspace& ws, QWidget* parent)
     : QLineEdit(parent), m_ws(ws) {
     setReadOnly(true);
-    setPlaceholderText(QStringLiteral("在此按下快捷键"));
+    setPlaceholderText(FromUtf8(texts::kPressShortcutHere));
 }
 
 void QtKeyCaptureEdit::SetKey(BYTE flags, UINT key) {

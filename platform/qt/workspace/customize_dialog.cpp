@@ -1,4 +1,6 @@
 #include "platform/qt/workspace/customize_dialog.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/core/services.h"
 #include "platform/qt/bars/frame_window.h"
@@ -33,7 +35,7 @@ BOOL CMFCToolBarsCustomizeDialog::Create() {
     auto* dialog = new QDialog(m_pParent->MainWindow());
     dialog->setObjectName(QStringLiteral("customizeDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("自定义"));
+    dialog->setWindowTitle(FromUtf8(texts::kCustomizeTitle));
     dialog->setModal(false);
     m_dialog = dialog;
 
@@ -44,25 +46,22 @@ BOOL CMFCToolBarsCustomizeDialog::Create() {
     // The command lists are the frame's menus whether or not they were asked for: this
     // program has no other source of them.
     (void)m_bAutoSetFromMenus;
-    pages->addTab(MakeCommandsPage(*ws, pages), QStringLiteral("命令"));
-    pages->addTab(MakeToolbarsPage(*ws, m_bUserToolbars != FALSE, pages), QStringLiteral("工具栏"));
-    pages->addTab(MakeKeyboardPage(*ws, pages), QStringLiteral("键盘"));
-    pages->addTab(MakeMenuPage(*ws, pages), QStringLiteral("菜单"));
-    pages->addTab(MakeOptionsPage(*ws, m_nFlags, pages), QStringLiteral("选项"));
+    pages->addTab(MakeCommandsPage(*ws, pages), FromUtf8(texts::kCommandsPage));
+    pages->addTab(MakeToolbarsPage(*ws, m_bUserToolbars != FALSE, pages),
+                  FromUtf8(texts::kToolbarsPage));
+    pages->addTab(MakeKeyboardPage(*ws, pages), FromUtf8(texts::kKeyboardPage));
+    pages->addTab(MakeMenuPage(*ws, pages), FromUtf8(texts::kMenuPage));
+    pages->addTab(MakeOptionsPage(*ws, m_nFlags, pages), FromUtf8(texts::kOptionsPage));
     layout->addWidget(pages);
 
     auto* buttons = new QDialogButtonBox(dialog);
     if (!(m_nFlags & AFX_CUSTOMIZE_NOHELP)) {
-        QPushButton* help =
-            buttons->addButton(QStringLiteral("帮助(&H)"), QDialogButtonBox::HelpRole);
+        QPushButton* help = buttons->addButton(FromUtf8(texts::kHelp), QDialogButtonBox::HelpRole);
         help->setObjectName(QStringLiteral("helpButton"));
-        QObject::connect(help, &QPushButton::clicked, dialog, [] {
-            AfxMessageBox(
-                "将命令从“命令”页拖到工具栏上即可添加按钮；按住 Alt 拖动按钮可在工具栏之间"
-                "移动它，拖离工具栏即可删除它。");
-        });
+        QObject::connect(help, &QPushButton::clicked, dialog,
+                         [] { AfxMessageBox(texts::kCustomizeHelp); });
     }
-    QPushButton* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(FromUtf8(texts::kClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);

@@ -6,6 +6,8 @@
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,11 +28,11 @@ class KeyboardPage : public QWidget {
         layout->addLayout(columns, 1);
 
         auto* left = new QVBoxLayout;
-        auto* categoryLabel = new QLabel(QStringLiteral("类别(&C):"), this);
+        auto* categoryLabel = new QLabel(FromUtf8(texts::kCategoriesC), this);
         m_categories = new QComboBox(this);
         m_categories->setObjectName(QStringLiteral("keyCategories"));
         categoryLabel->setBuddy(m_categories);
-        auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), this);
+        auto* commandsLabel = new QLabel(FromUtf8(texts::kCommandsD), this);
         m_commands = new QtCommandList(ws, this);
         m_commands->setObjectName(QStringLiteral("keyCommands"));
         m_commands->setDragEnabled(false);
@@ -42,11 +44,11 @@ class KeyboardPage : public QWidget {
         columns->addLayout(left, 1);
 
         auto* middle = new QVBoxLayout;
-        auto* keysLabel = new QLabel(QStringLiteral("当前键(&U):"), this);
+        auto* keysLabel = new QLabel(FromUtf8(texts::kCurrentKeys), this);
         m_keys = new QListWidget(this);
         m_keys->setObjectName(QStringLiteral("currentKeys"));
         keysLabel->setBuddy(m_keys);
-        auto* newLabel = new QLabel(QStringLiteral("请按新快捷键(&N):"), this);
+        auto* newLabel = new QLabel(FromUtf8(texts::kPressNewShortcut), this);
         m_newKey = new QtKeyCaptureEdit(ws, this);
         m_newKey->setObjectName(QStringLiteral("newKey"));
         newLabel->setBuddy(m_newKey);
@@ -64,11 +66,11 @@ class KeyboardPage : public QWidget {
 
         auto* buttons = new QVBoxLayout;
         buttons->addSpacing(keysLabel->sizeHint().height());
-        m_assign = new QPushButton(QStringLiteral("分配(&A)"), this);
+        m_assign = new QPushButton(FromUtf8(texts::kAssign), this);
         m_assign->setObjectName(QStringLiteral("assignKey"));
-        m_remove = new QPushButton(QStringLiteral("删除(&R)"), this);
+        m_remove = new QPushButton(FromUtf8(texts::kRemoveR), this);
         m_remove->setObjectName(QStringLiteral("removeKey"));
-        m_resetAll = new QPushButton(QStringLiteral("全部重置(&S)"), this);
+        m_resetAll = new QPushButton(FromUtf8(texts::kResetAll), this);
         m_resetAll->setObjectName(QStringLiteral("resetKeys"));
         buttons->addWidget(m_assign);
         buttons->addWidget(m_remove);
@@ -76,7 +78,7 @@ class KeyboardPage : public QWidget {
         buttons->addStretch();
         columns->addLayout(buttons);
 
-        auto* box = new QGroupBox(QStringLiteral("说明"), this);
+        auto* box = new QGroupBox(FromUtf8(texts::kDescription), this);
         auto* boxLayout = new QVBoxLayout(box);
         m_description = new QLabel(box);
         m_description->setObjectName(QStringLiteral("keyDescription"));
@@ -122,9 +124,9 @@ class KeyboardPage : public QWidget {
             m_holder->clear();
         } else if (const auto holder =
                        m_ws.Model().Keyboard().CommandFor(m_newKey->Flags(), m_newKey->Key())) {
-            m_holder->setText(QStringLiteral("当前分配给：%1").arg(CommandLabel(m_ws, *holder)));
+            m_holder->setText(FromUtf8(texts::kAssignedTo).arg(CommandLabel(m_ws, *holder)));
         } else {
-            m_holder->setText(QStringLiteral("当前分配给：[未分配]"));
+            m_holder->setText(FromUtf8(texts::kAssignedToNone));
         }
         UpdateButtons();
     }
@@ -141,7 +143,7 @@ class KeyboardPage : public QWidget {
         if (!m_ws.Change(QtWorkspace::Part::Keys, [&](workspace::Workspace& model) {
                 return model.Keyboard().Assign(m_newKey->Flags(), m_newKey->Key(), command);
             })) {
-            AfxMessageBox("无法将此键分配给该命令。");
+            AfxMessageBox(texts::kCannotAssignKey);
             return;
         }
         m_newKey->ClearKey();
@@ -157,9 +159,7 @@ class KeyboardPage : public QWidget {
     }
 
     void OnResetAll() {
-        if (AfxMessageBox("是否将所有快捷键恢复为默认设置？", MB_OKCANCEL | MB_ICONQUESTION) !=
-            IDOK)
-            return;
+        if (AfxMessageBox(texts::kAskResetAllKeys, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         m_ws.Change(QtWorkspace::Part::Keys, [&](workspace::Workspace& model) {
             model.Keyboard().ResetAll();
             return true;

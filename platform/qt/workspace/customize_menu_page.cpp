@@ -7,6 +7,7 @@
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
+#include "platform/core/framework_texts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,17 +26,16 @@ class MenuPage : public QWidget {
         setObjectName(QStringLiteral("menuPage"));
         auto* layout = new QVBoxLayout(this);
 
-        auto* frameBox = new QGroupBox(QStringLiteral("应用程序框架菜单"), this);
+        auto* frameBox = new QGroupBox(FromUtf8(texts::kFrameMenus), this);
         auto* frameLayout = new QGridLayout(frameBox);
-        auto* showLabel = new QLabel(QStringLiteral("显示菜单(&S):"), frameBox);
+        auto* showLabel = new QLabel(FromUtf8(texts::kShowMenus), frameBox);
         auto* frameMenus = new QComboBox(frameBox);
         frameMenus->setObjectName(QStringLiteral("frameMenus"));
-        frameMenus->addItem(QStringLiteral("默认菜单"));
+        frameMenus->addItem(FromUtf8(texts::kDefaultMenu));
         showLabel->setBuddy(frameMenus);
-        auto* resetBar = new QPushButton(QStringLiteral("重置(&R)"), frameBox);
+        auto* resetBar = new QPushButton(FromUtf8(texts::kResetR), frameBox);
         resetBar->setObjectName(QStringLiteral("resetMenuBar"));
-        auto* barNote = new QLabel(
-            QStringLiteral("菜单栏将停靠回窗口顶部，并显示程序原有的菜单项和快捷键。"), frameBox);
+        auto* barNote = new QLabel(FromUtf8(texts::kMenuBarResetNote), frameBox);
         barNote->setWordWrap(true);
         frameLayout->addWidget(showLabel, 0, 0);
         frameLayout->addWidget(frameMenus, 0, 1);
@@ -44,63 +44,62 @@ class MenuPage : public QWidget {
         frameLayout->setColumnStretch(1, 1);
         layout->addWidget(frameBox);
 
-        auto* contextBox = new QGroupBox(QStringLiteral("上下文菜单"), this);
+        auto* contextBox = new QGroupBox(FromUtf8(texts::kContextMenus), this);
         auto* contextLayout = new QGridLayout(contextBox);
-        auto* chooseLabel = new QLabel(QStringLiteral("选择上下文菜单(&L):"), contextBox);
+        auto* chooseLabel = new QLabel(FromUtf8(texts::kChooseContextMenu), contextBox);
         m_menus = new QComboBox(contextBox);
         m_menus->setObjectName(QStringLiteral("contextMenus"));
         chooseLabel->setBuddy(m_menus);
         for (const workspace::ContextMenuDefinition& menu : ws.Definition().contextMenus)
             m_menus->addItem(FromUtf8(menu.name), menu.resId);
-        m_resetMenu = new QPushButton(QStringLiteral("重置(&E)"), contextBox);
+        m_resetMenu = new QPushButton(FromUtf8(texts::kResetE), contextBox);
         m_resetMenu->setObjectName(QStringLiteral("resetContextMenu"));
         contextLayout->addWidget(chooseLabel, 0, 0);
         contextLayout->addWidget(m_menus, 0, 1);
         contextLayout->addWidget(m_resetMenu, 0, 2);
 
-        auto* itemsLabel = new QLabel(QStringLiteral("菜单项(&I):"), contextBox);
+        auto* itemsLabel = new QLabel(FromUtf8(texts::kMenuItems), contextBox);
         m_items = new QListWidget(contextBox);
         m_items->setObjectName(QStringLiteral("contextItems"));
         itemsLabel->setBuddy(m_items);
         contextLayout->addWidget(itemsLabel, 1, 0, 1, 3);
         contextLayout->addWidget(m_items, 2, 0, 1, 2);
         auto* itemButtons = new QVBoxLayout;
-        m_up = AddButton(itemButtons, QStringLiteral("上移(&U)"), QStringLiteral("moveItemUp"));
-        m_down = AddButton(itemButtons, QStringLiteral("下移(&W)"), QStringLiteral("moveItemDown"));
-        m_remove = AddButton(itemButtons, QStringLiteral("删除(&D)"), QStringLiteral("removeItem"));
-        m_separator = AddButton(itemButtons, QStringLiteral("添加分隔符(&P)"),
-                                QStringLiteral("addSeparator"));
+        m_up = AddButton(itemButtons, FromUtf8(texts::kMoveUp), QStringLiteral("moveItemUp"));
+        m_down = AddButton(itemButtons, FromUtf8(texts::kMoveDown), QStringLiteral("moveItemDown"));
+        m_remove = AddButton(itemButtons, FromUtf8(texts::kDeleteD), QStringLiteral("removeItem"));
+        m_separator =
+            AddButton(itemButtons, FromUtf8(texts::kAddSeparator), QStringLiteral("addSeparator"));
         itemButtons->addStretch();
         contextLayout->addLayout(itemButtons, 2, 2);
 
         auto* addRow = new QHBoxLayout;
-        auto* addLabel = new QLabel(QStringLiteral("命令(&M):"), contextBox);
+        auto* addLabel = new QLabel(FromUtf8(texts::kCommandsM), contextBox);
         m_command = new QComboBox(contextBox);
         m_command->setObjectName(QStringLiteral("addCommand"));
         addLabel->setBuddy(m_command);
         const std::vector<CommandCategory> categories = CommandCategories(ws);
         for (UINT id : categories.back().commands)
             m_command->addItem(CommandIcon(ws, id), CommandLabel(ws, id), id);
-        m_add = new QPushButton(QStringLiteral("添加(&A)"), contextBox);
+        m_add = new QPushButton(FromUtf8(texts::kAddA), contextBox);
         m_add->setObjectName(QStringLiteral("addItem"));
         addRow->addWidget(addLabel);
         addRow->addWidget(m_command, 1);
         addRow->addWidget(m_add);
         contextLayout->addLayout(addRow, 3, 0, 1, 3);
-        auto* contextNote = new QLabel(
-            QStringLiteral("更改后的菜单以其名称保存，下次右击时即按新的样子显示。"), contextBox);
+        auto* contextNote = new QLabel(FromUtf8(texts::kContextMenuNote), contextBox);
         contextNote->setWordWrap(true);
         contextLayout->addWidget(contextNote, 4, 0, 1, 3);
         layout->addWidget(contextBox, 1);
 
         QObject::connect(resetBar, &QPushButton::clicked, this, [this] {
-            if (AfxMessageBox("是否将菜单栏恢复为默认设置？", MB_OKCANCEL | MB_ICONQUESTION) ==
-                IDOK)
+            if (AfxMessageBox(texts::kAskResetMenuBar, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
                 m_ws.ResetMenuBar();
         });
         QObject::connect(m_resetMenu, &QPushButton::clicked, this, [this] {
-            if (AfxMessageBox("是否将上下文菜单“" + m_menus->currentText().toStdString() +
-                                  "”恢复为默认设置？",
+            if (AfxMessageBox(texts::kAskResetContextMenuOpen +
+                                  m_menus->currentText().toStdString() +
+                                  texts::kAskResetContextMenuClose,
                               MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
                 m_ws.Change(QtWorkspace::Part::ContextMenus, [&](workspace::Workspace& model) {
                     model.ContextMenus().Reset(Menu());
@@ -155,7 +154,7 @@ class MenuPage : public QWidget {
         for (std::size_t i = 0; i < items.size(); ++i) {
             QListWidgetItem* item = nullptr;
             if (items[i] == ID_SEPARATOR) {
-                item = new QListWidgetItem(QStringLiteral("———— 分隔符 ————"), m_items);
+                item = new QListWidgetItem(FromUtf8(texts::kSeparatorItem), m_items);
             } else {
                 QString text = CommandLabel(m_ws, items[i]);
                 if (i < shown.size() && shown[i].id == items[i])

@@ -6,6 +6,8 @@
 #include "platform/qt/workspace/customize_dialog.h"
 #include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,51 +26,49 @@ class OptionsPage : public QWidget {
         setObjectName(QStringLiteral("optionsPage"));
         auto* layout = new QVBoxLayout(this);
 
-        auto* personal = new QGroupBox(QStringLiteral("个性化菜单和工具栏"), this);
+        auto* personal = new QGroupBox(FromUtf8(texts::kPersonalised), this);
         auto* personalLayout = new QVBoxLayout(personal);
-        m_personalised = AddCheck(personalLayout, QStringLiteral("菜单中先显示常用命令(&N)"),
+        m_personalised = AddCheck(personalLayout, FromUtf8(texts::kRecentlyUsedFirst),
                                   QStringLiteral("personalisedMenus"), personal);
-        auto* note =
-            new QLabel(QStringLiteral("菜单打开时只显示基本命令和用过的命令；单击菜单底部的"
-                                      "双箭头，或将指针在菜单上稍作停留，即可显示全部命令。"),
-                       personal);
+        auto* note = new QLabel(FromUtf8(texts::kPersonalisedNote), personal);
         note->setWordWrap(true);
         personalLayout->addWidget(note);
         auto* resetRow = new QHBoxLayout;
-        m_resetUsage = new QPushButton(QStringLiteral("重置菜单和工具栏使用数据(&R)"), personal);
+        m_resetUsage = new QPushButton(FromUtf8(texts::kResetUsage), personal);
         m_resetUsage->setObjectName(QStringLiteral("resetUsage"));
         resetRow->addWidget(m_resetUsage);
         resetRow->addStretch();
         personalLayout->addLayout(resetRow);
         layout->addWidget(personal);
 
-        auto* other = new QGroupBox(QStringLiteral("其他"), this);
+        auto* other = new QGroupBox(FromUtf8(texts::kOther), this);
         auto* otherLayout = new QGridLayout(other);
         auto* column = new QVBoxLayout;
         m_largeIcons =
-            AddCheck(column, QStringLiteral("大图标(&L)"), QStringLiteral("largeIcons"), other);
-        m_tooltips = AddCheck(column, QStringLiteral("在工具栏上显示屏幕提示(&T)"),
-                              QStringLiteral("tooltips"), other);
+            AddCheck(column, FromUtf8(texts::kLargeIcons), QStringLiteral("largeIcons"), other);
+        m_tooltips =
+            AddCheck(column, FromUtf8(texts::kShowTooltips), QStringLiteral("tooltips"), other);
         // Under the tooltips' box, indented: it only matters while tooltips show.
         auto* indented = new QVBoxLayout;
         indented->setContentsMargins(20, 0, 0, 0);
-        m_shortcuts = AddCheck(indented, QStringLiteral("在屏幕提示中显示快捷键(&H)"),
+        m_shortcuts = AddCheck(indented, FromUtf8(texts::kShowKeysInTooltips),
                                QStringLiteral("shortcutsInTooltips"), other);
         column->addLayout(indented);
         if (flags & AFX_CUSTOMIZE_TEXT_LABELS)
-            m_textLabels = AddCheck(column, QStringLiteral("在按钮下显示文本标签(&X)"),
-                                    QStringLiteral("textLabels"), other);
+            m_textLabels =
+                AddCheck(column, FromUtf8(texts::kTextLabels), QStringLiteral("textLabels"), other);
         if (flags & AFX_CUSTOMIZE_MENU_SHADOWS)
-            m_shadows = AddCheck(column, QStringLiteral("菜单阴影(&M)"),
+            m_shadows = AddCheck(column, FromUtf8(texts::kMenuShadows),
                                  QStringLiteral("menuShadows"), other);
         otherLayout->addLayout(column, 0, 0, 1, 2);
         if (flags & AFX_CUSTOMIZE_MENU_ANIMATIONS) {
-            auto* label = new QLabel(QStringLiteral("菜单动画(&A):"), other);
+            auto* label = new QLabel(FromUtf8(texts::kMenuAnimation), other);
             m_animation = new QComboBox(other);
             m_animation->setObjectName(QStringLiteral("menuAnimation"));
             // In the order of the workspace's animations: none, unfold, slide, fade.
-            m_animation->addItems({QStringLiteral("无"), QStringLiteral("展开"),
-                                   QStringLiteral("滑动"), QStringLiteral("淡入淡出")});
+            m_animation->addItems(
+                {FromUtf8(texts::kAnimationNone), FromUtf8(texts::kAnimationUnfold),
+                 FromUtf8(texts::kAnimationSlide), FromUtf8(texts::kAnimationFade)});
             label->setBuddy(m_animation);
             otherLayout->addWidget(label, 1, 0);
             otherLayout->addWidget(m_animation, 1, 1);
@@ -83,9 +83,7 @@ class OptionsPage : public QWidget {
              {m_personalised, m_largeIcons, m_tooltips, m_shortcuts, m_textLabels, m_shadows})
             if (box) QObject::connect(box, &QCheckBox::toggled, this, [this] { Store(); });
         QObject::connect(m_resetUsage, &QPushButton::clicked, this, [this] {
-            if (AfxMessageBox("这将删除本程序中用过的命令的记录，菜单恢复为只显示基本命令。"
-                              "您所做的其他自定义不受影响。是否继续？",
-                              MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+            if (AfxMessageBox(texts::kAskResetUsage, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
                 m_ws.Change(QtWorkspace::Part::Usage, [&](workspace::Workspace& model) {
                     model.Usage().Reset();
                     return true;

@@ -9,6 +9,7 @@
 #include "platform/qt/workspace/customize_common.h"
 #include "platform/qt/workspace/customize_pages.h"
 #include "platform/qt/workspace/workspace.h"
+#include "platform/core/framework_texts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ class ToolbarsPage : public QWidget {
         : QWidget(parent), m_ws(ws), m_userToolbars(userToolbars) {
         setObjectName(QStringLiteral("toolbarsPage"));
         auto* layout = new QGridLayout(this);
-        auto* label = new QLabel(QStringLiteral("工具栏(&A):"), this);
+        auto* label = new QLabel(FromUtf8(texts::kToolbarsA), this);
         m_list = new QListWidget(this);
         m_list->setObjectName(QStringLiteral("toolbars"));
         label->setBuddy(m_list);
@@ -34,11 +35,12 @@ class ToolbarsPage : public QWidget {
         layout->addWidget(m_list, 1, 0);
 
         auto* buttons = new QVBoxLayout;
-        m_new = AddButton(buttons, QStringLiteral("新建(&N)..."), QStringLiteral("newToolbar"));
-        m_rename =
-            AddButton(buttons, QStringLiteral("重命名(&E)..."), QStringLiteral("renameToolbar"));
-        m_delete = AddButton(buttons, QStringLiteral("删除(&D)"), QStringLiteral("deleteToolbar"));
-        m_reset = AddButton(buttons, QStringLiteral("重置(&R)"), QStringLiteral("resetToolbar"));
+        m_new =
+            AddButton(buttons, FromUtf8(texts::kNewToolbarButton), QStringLiteral("newToolbar"));
+        m_rename = AddButton(buttons, FromUtf8(texts::kRenameToolbarButton),
+                             QStringLiteral("renameToolbar"));
+        m_delete = AddButton(buttons, FromUtf8(texts::kDeleteD), QStringLiteral("deleteToolbar"));
+        m_reset = AddButton(buttons, FromUtf8(texts::kResetR), QStringLiteral("resetToolbar"));
         buttons->addStretch();
         layout->addLayout(buttons, 1, 1);
         m_limit = new QLabel(this);
@@ -108,7 +110,7 @@ class ToolbarsPage : public QWidget {
         if (!m_list->currentItem() && m_list->count() > 0) m_list->setCurrentRow(0);
         const std::size_t made = m_ws.Model().Toolbars().UserToolbars().size();
         const std::size_t most = m_ws.Model().Toolbars().MaxUserToolbars();
-        m_limit->setText(QStringLiteral("用户定义的工具栏：%1 / %2").arg(made).arg(most));
+        m_limit->setText(FromUtf8(texts::kUserToolbarCount).arg(made).arg(most));
         m_limit->setVisible(m_userToolbars);
         m_filling = false;
         UpdateButtons();
@@ -136,27 +138,27 @@ class ToolbarsPage : public QWidget {
 
     void OnNew() {
         if (!m_ws.CanAddUserToolbar()) {
-            AfxMessageBox("无法新建工具栏：最多只能有 " +
+            AfxMessageBox(texts::kTooManyToolbarsOpen +
                           std::to_string(m_ws.Model().Toolbars().MaxUserToolbars()) +
-                          " 个用户定义的工具栏。请先删除一个，再新建。");
+                          texts::kTooManyToolbarsClose);
             return;
         }
         // The first number not yet in a toolbar's name.
         QString name;
         for (int n = 1;; ++n) {
-            name = QStringLiteral("自定义 %1").arg(n);
+            name = FromUtf8(texts::kUserToolbarNamePrefix) + QString::number(n);
             bool taken = false;
             for (const workspace::Toolbar& t : m_ws.Model().Toolbars().UserToolbars())
                 taken = taken || FromUtf8(t.title) == name;
             if (!taken) break;
         }
-        const auto chosen = AskToolbarName(this, QStringLiteral("新建工具栏"), name);
+        const auto chosen = AskToolbarName(this, FromUtf8(texts::kNewToolbarTitle), name);
         if (!chosen) return;
         // The frame's own handler makes the toolbar, as for any toolbar the user creates.
         CMFCToolBar* made =
             m_ws.Frame().OnCreateUserToolbar(0, reinterpret_cast<LPARAM>(chosen->c_str()));
         if (!made) {
-            AfxMessageBox("无法新建工具栏“" + *chosen + "”。");
+            AfxMessageBox(texts::kCannotMakeToolbarOpen + *chosen + texts::kQuotedNameClose);
             return;
         }
         Fill();
@@ -170,19 +172,20 @@ class ToolbarsPage : public QWidget {
         const workspace::Toolbar* toolbar = m_ws.Model().Toolbars().Find(id);
         if (!toolbar || !toolbar->IsUser()) return;
         const auto chosen =
-            AskToolbarName(this, QStringLiteral("重命名工具栏"), FromUtf8(toolbar->title));
+            AskToolbarName(this, FromUtf8(texts::kRenameToolbarTitle), FromUtf8(toolbar->title));
         if (!chosen || *chosen == toolbar->title) return;
         if (!m_ws.Change(QtWorkspace::Part::Toolbars, [&](workspace::Workspace& model) {
                 return model.Toolbars().Rename(id, *chosen);
             }))
-            AfxMessageBox("无法使用名称“" + *chosen + "”。");
+            AfxMessageBox(texts::kCannotUseNameOpen + *chosen + texts::kQuotedNameClose);
     }
 
     void OnDelete() {
         const UINT id = Selected();
         const workspace::Toolbar* toolbar = m_ws.Model().Toolbars().Find(id);
         if (!toolbar || !toolbar->IsUser()) return;
-        if (AfxMessageBox("是否删除工具栏“" + toolbar->title + "”？",
+        if (AfxMessageBox(texts::kAskDeleteToolbarOpen + toolbar->title +
+                              texts::kAskDeleteToolbarClose,
                           MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return;
         m_ws.DeleteToolbar(id);
@@ -192,9 +195,10 @@ class ToolbarsPage : public QWidget {
         const UINT id = Selected();
         const workspace::Toolbar* toolbar = m_ws.Model().Toolbars().Find(id);
         if (!toolbar) return;
-        const std::string question = toolbar->IsUser()
-                                         ? "是否删除工具栏“" + toolbar->title + "”上的所有按钮？"
-                                         : "是否将工具栏“" + toolbar->title + "”恢复为原来的按钮？";
+        const std::string question =
+            toolbar->IsUser()
+                ? texts::kAskDeleteToolbarOpen + toolbar->title + texts::kAskEmptyToolbarClose
+                : texts::kAskResetToolbarOpen + toolbar->title + texts::kAskResetToolbarClose;
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         m_ws.Change(QtWorkspace::Part::Toolbars,
                     [&](workspace::Workspace& model) { return model.Toolbars().Reset(id); });

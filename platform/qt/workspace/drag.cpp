@@ -1,4 +1,6 @@
 #include "platform/qt/workspace/drag.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/qt/bars/toolbar.h"
@@ -274,22 +276,22 @@ void QtToolbarCustomizer::ShowButtonMenu(const Hit& hit, QPoint global) {
     const UINT command = hit.bar->GetItemID(index);
     QMenu menu;
     menu.setObjectName(QStringLiteral("buttonMenu"));
-    QAction* remove = menu.addAction(QStringLiteral("删除(&D)"));
-    QAction* group = menu.addAction(QStringLiteral("开始一组(&G)"));
+    QAction* remove = menu.addAction(FromUtf8(texts::kDeleteD));
+    QAction* group = menu.addAction(FromUtf8(texts::kBeginGroup));
     group->setCheckable(true);
     group->setChecked(index > 0 && hit.bar->GetItemID(index - 1) == ID_SEPARATOR);
     group->setEnabled(index > 0);
     std::vector<std::pair<QAction*, int>> images;
     if (const CMFCToolBarImages* user = CMFCToolBar::m_pUserImages; user && user->IsValid()) {
-        QMenu* sub = menu.addMenu(QStringLiteral("按钮图像(&I)"));
-        QAction* own = sub->addAction(QStringLiteral("默认图像(&D)"));
+        QMenu* sub = menu.addMenu(FromUtf8(texts::kButtonImage));
+        QAction* own = sub->addAction(FromUtf8(texts::kDefaultImage));
         own->setCheckable(true);
         own->setChecked(m_ws.Frame().Commands().UserImage(command) < 0);
         images.emplace_back(own, -1);
         sub->addSeparator();
         for (int i = 0; i < user->GetCount(); ++i) {
             QAction* entry = sub->addAction(QIcon(QPixmap::fromImage(user->GetImage(i))),
-                                            QStringLiteral("用户图像 %1").arg(i + 1));
+                                            FromUtf8(texts::kUserImage).arg(i + 1));
             entry->setCheckable(true);
             entry->setChecked(m_ws.Frame().Commands().UserImage(command) == i);
             images.emplace_back(entry, i);

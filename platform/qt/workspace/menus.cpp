@@ -1,4 +1,6 @@
 #include "platform/qt/workspace/menus.h"
+#include "platform/core/framework_texts.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/core/command_ids.h"
 #include "platform/qt/bars/command_catalogue.h"
@@ -41,7 +43,7 @@ class QtMenuPersonaliser::Handle : public QWidget {
         setObjectName(QStringLiteral("expandHandle"));
         setMouseTracking(true);
         setMinimumHeight(14);
-        setToolTip(QStringLiteral("展开菜单 (Ctrl+↓)"));
+        setToolTip(FromUtf8(texts::kExpandMenu));
         m_timer.setSingleShot(true);
         m_timer.setInterval(kHandleDelayMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { ExpandMenu(); });
