@@ -279,8 +279,14 @@ COLORREF QtSysColor(int index) {
     case COLOR_WINDOWTEXT:
     case COLOR_HIGHLIGHT:
     case COLOR_HIGHLIGHTTEXT: {
-        // Only the grid asks for these, and it draws them on its own white and red.
-        const GridColours grid = GridColoursFor(palette);
+        // Only the grid asks for these, three times a paint, and draws them on its own white
+        // and red; they are worked out again only when the palette changes.
+        static qint64 cachedKey = 0;
+        static GridColours grid;
+        if (cachedKey == 0 || palette.cacheKey() != cachedKey) {
+            grid = GridColoursFor(palette);
+            cachedKey = palette.cacheKey();
+        }
         c = index == COLOR_WINDOWTEXT  ? grid.windowText
             : index == COLOR_HIGHLIGHT ? grid.highlight
                                        : grid.highlightText;
