@@ -35,6 +35,11 @@ static_assert(sizeof(RecordHeader) == 4);
 
 // The largest image the reader gives: the scratch buffer it is converted into.
 inline constexpr std::uint32_t kMaxImageSize = 65536;
+// The most a load reads: a file of up to this many bytes (the NUL after its text included) is
+// read whole; of a longer one, or a stream, no more than this is read while looking for the end
+// record, and the text is refused when it has none by then. No input can make a reader hold
+// hundreds of megabytes for records that cannot carry more than 64 KiB of data.
+inline constexpr std::uint64_t kMaxWholeFile = 16u << 20;
 
 // Why a text was refused. Each has its message (HexFaultMessage), except kPairBeforeColon.
 enum class HexFault {

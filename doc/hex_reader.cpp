@@ -47,11 +47,6 @@ int ConvertHexText(CtolvanDoc* doc, const char* text, unsigned char* dest) {
     return length;
 }
 
-// A file of up to this many bytes is read whole. A larger one is read only up to its end
-// marker, and refused when the text before it is longer still: no file can make the program
-// hold hundreds of megabytes for records that cannot carry more than 64 KiB of data.
-inline constexpr std::uint64_t kMaxWholeFile = 16u << 20;
-
 namespace {
 
 // Reads the file into buffer (capacity bytes, room for the NUL kept) up to and including its

@@ -1,6 +1,7 @@
 #include "tools/input.h"
 
 #include "doc/hex_digits.h"
+#include "doc/hex_parse.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +15,10 @@ namespace tolvanhex {
 
 namespace {
 
-// The editor reads a file whole when it and the NUL after it fit in 16 MiB; of a longer one
-// it reads at most that much, looking for the end record. A stream gets the same: its length
-// is not known in advance, so the limit is met while reading.
-constexpr std::size_t kWholeText = (std::size_t{16} << 20) - 2;
+// The editor's limit: it reads a file whole when its length and two bytes more (the NUL and
+// room for it) fit in kMaxWholeFile. A stream gets the same: its length is not known in
+// advance, so the limit is met while reading.
+constexpr std::size_t kWholeText = static_cast<std::size_t>(kMaxWholeFile) - 2;
 constexpr std::size_t kFirstRead = std::size_t{64} << 10;
 
 class Descriptor {
