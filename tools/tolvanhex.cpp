@@ -5,6 +5,7 @@
 #include "doc/hex_digits.h"
 #include "doc/hex_parse.h"
 #include "doc/hex_write.h"
+#include "platform/core/safe_save.h"
 #include "tools/input.h"
 #include "tools/patch.h"
 #include "tools/rejection.h"
@@ -75,23 +76,8 @@ enum Exit {
     kBadUsage = 64
 };
 
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 int WriteStdout(std::string_view text) {
-    if (const int err = WriteAll(1, text.data(), text.size())) {
+    if (const int err = WriteFully(1, text.data(), text.size())) {
         std::fprintf(stderr, "tolvanhex: cannot write standard output: %s\n", std::strerror(err));
         return kCannotWrite;
     }

@@ -223,23 +223,6 @@ void RemoveStaleTemporaries(int dir, const std::string& name) {
     ::closedir(listing);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The permissions of the owning group's own entry in an ACL as the kernel stores it (a
 // little-endian version 2 header, then tag, permissions and id per entry); 0 when the value is
 // not such an ACL.
@@ -355,10 +338,9 @@ bool CSafeSaveFile::Write(const void* data, std::size_t size) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     const bool swapped = ::sigaction(SIGXFSZ, &ignore, &saved) == 0;
-    const bool written = WriteAll(m_fd, static_cast<const char*>(data), size);
-    const int err = errno;
+    const int err = WriteFully(m_fd, data, size);
     if (swapped) ::sigaction(SIGXFSZ, &saved, nullptr);
-    if (!written) return Fail(err);
+    if (err) return Fail(err);
     return true;
 }
 
@@ -498,4 +480,19 @@ void CSafeSaveFile::Abandon() {
     m_temp.clear();
     CloseAll();
     errno = saved;
+}
+
+int WriteFully(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
 }

@@ -70,3 +70,7 @@ class CSafeSaveFile {
     unsigned m_targetUid = 0;
     unsigned m_targetGid = 0;
 };
+
+// Writes all of data to the descriptor, going on after interrupted and partial writes; 0, or
+// the errno of the write that failed.
+int WriteFully(int fd, const void* data, std::size_t size);
