@@ -3,15 +3,19 @@
 // background made transparent; the 16-colour set 128 when the application asks for it; the
 // customize drop-down that hides and shows buttons; the user image file, read when there is
 // one and passed over silently when it is missing or unreadable.
+#include "res/images.h"
+#include "res/resource_ids.h"
 #include "res/resources.h"
 #include "platform/qt/bars/resource_images.h"
 #include "shell_test_support.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -127,6 +131,40 @@ TEST_F(ShellToolbar, TheAppIconHasEverySizeUpTo256AndIsSharpOnAScreenScaledBy2) 
                 blended += qAlpha(shown.pixel(x, y)) != 0 && qAlpha(shown.pixel(x, y)) != 255;
         EXPECT_EQ(blended, 0) << s;
     }
+}
+
+// The icons are decoded only when a size is asked for; at every size they must give what an
+// icon of all their images, added as pixmaps, gives: the smallest image at least as large,
+// else the largest, scaled down and never up; of two images of one size the later one.
+TEST_F(ShellToolbar, IconsGiveAtEverySizeWhatTheirDecodedImagesWould) {
+    Start();
+    for (UINT id : {IDR_MAINFRAME, IDR_tolvanTYPE}) {
+        const std::span<const std::uint8_t> ico = ResourceIcon(id);
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
+                                                  static_cast<qsizetype>(ico.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        QIcon decoded;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            ASSERT_TRUE(i == 0 || reader.jumpToImage(i));
+            decoded.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        const QIcon icon = QtLoadIconResource(id);
+        ASSERT_FALSE(icon.isNull()) << id;
+        EXPECT_EQ(icon.availableSizes(), decoded.availableSizes()) << id;
+        for (int s : {8, 16, 20, 24, 32, 40, 48, 64, 100, 128, 256, 300, 512}) {
+            const QSize size(s, s);
+            EXPECT_EQ(icon.actualSize(size), decoded.actualSize(size)) << id << " at " << s;
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QImage shown = icon.pixmap(size, mode).toImage();
+                EXPECT_FALSE(shown.isNull()) << id << " at " << s;
+                EXPECT_EQ(shown, decoded.pixmap(size, mode).toImage())
+                    << id << " at " << s << " mode " << mode;
+            }
+        }
+    }
+    EXPECT_TRUE(QtLoadIconResource(129).isNull());
 }
 
 TEST_F(ShellToolbar, WithoutHighColourTheSixteenColourSetGivesTheSameButtons) {

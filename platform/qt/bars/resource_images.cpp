@@ -8,8 +8,15 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 QtImageSources g_sources;
@@ -39,22 +46,130 @@ QImage QtLoadBitmapResource(UINT id) {
     return QtImageFromBmp(bmp);
 }
 
+namespace {
+
+// One image of an .ico file as its directory lists it: the size and where the reader finds it.
+struct IcoEntry {
+    QSize size;
+    int index = 0;
+};
+
+// The sizes the directory of an .ico file lists, in file order; of two images of one size the
+// later one counts (it has more colours in our files). Empty when the bytes are no icon file.
+std::vector<IcoEntry> ReadIcoDirectory(std::span<const std::uint8_t> ico) {
+    if (ico.size() < 6 || ico[0] != 0 || ico[1] != 0 || ico[2] != 1 || ico[3] != 0) return {};
+    const std::size_t count = ico[4] | static_cast<std::size_t>(ico[5]) << 8;
+    if (ico.size() < 6 + 16 * count) return {};
+    std::vector<IcoEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* at = ico.data() + 6 + 16 * i;
+        // A width or height of 0 stands for 256.
+        const QSize size(at[0] ? at[0] : 256, at[1] ? at[1] : 256);
+        const auto same = std::find_if(entries.begin(), entries.end(),
+                                       [&](const IcoEntry& e) { return e.size == size; });
+        if (same != entries.end())
+            same->index = static_cast<int>(i);
+        else
+            entries.push_back({size, static_cast<int>(i)});
+    }
+    return entries;
+}
+
+int Area(const QSize& size) {
+    return size.width() * size.height();
+}
+
+// The application's icon, decoded only when a size of it is asked for and not kept: the window
+// system gets every size once, when the window is made, and a dialog asks for one. Kept decoded,
+// the six sizes up to 256 pixels would hold 360 kB of pixels for the program's whole life. It
+// answers as an icon of added pixmaps would: the smallest image at least as large as the size
+// asked for, or else the largest, scaled down smoothly to fit, never up.
+class IcoIconEngine : public QIconEngine {
+  public:
+    IcoIconEngine(std::span<const std::uint8_t> ico, std::vector<IcoEntry> entries)
+        : m_ico(ico), m_entries(std::move(entries)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const IcoEntry* entry = BestFor(size);
+        if (!entry) return {};
+        QImage image = Decode(entry->index);
+        if (image.isNull()) return {};
+        const QSize fitted = Fitted(image.size(), size);
+        if (fitted != image.size())
+            image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            if (const QStyle* style = QApplication::style())
+                pixmap = style->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const IcoEntry* entry = BestFor(size);
+        return entry ? Fitted(entry->size, size) : QSize();
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        QList<QSize> sizes;
+        if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
+        for (const IcoEntry& e : m_entries)
+            sizes.append(e.size);
+        return sizes;
+    }
+    bool isNull() override { return m_entries.empty(); }
+    QIconEngine* clone() const override { return new IcoIconEngine(m_ico, m_entries); }
+    QString key() const override { return QStringLiteral("tolvan-ico"); }
+
+  private:
+    const IcoEntry* BestFor(const QSize& size) const {
+        const IcoEntry* best = nullptr;
+        const int want = Area(size);
+        for (const IcoEntry& e : m_entries) {
+            if (!best) {
+                best = &e;
+                continue;
+            }
+            const int a = Area(e.size), b = Area(best->size);
+            // Of two large enough the smaller; of two too small the larger.
+            if ((a >= want && (b < want || a < b)) || (a < want && b < want && a > b)) best = &e;
+        }
+        return best;
+    }
+    static QSize Fitted(const QSize& image, const QSize& size) {
+        if (image.width() <= size.width() && image.height() <= size.height()) return image;
+        return image.scaled(size, Qt::KeepAspectRatio);
+    }
+    QImage Decode(int index) const {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(m_ico.data()),
+                                                  static_cast<qsizetype>(m_ico.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        if (index > 0 && !reader.jumpToImage(index)) return {};
+        return reader.read();
+    }
+
+    std::span<const std::uint8_t> m_ico;
+    std::vector<IcoEntry> m_entries;
+};
+
+} // namespace
+
 QIcon QtLoadIconResource(UINT id) {
     if (!g_sources.icon) return {};
     const std::span<const std::uint8_t> bytes = g_sources.icon(id);
-    if (bytes.empty()) return {};
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QIcon icon;
-    for (int i = 0, n = std::max(reader.imageCount(), 1); i < n; ++i) {
-        if (i > 0 && !reader.jumpToImage(i)) break;
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    std::vector<IcoEntry> entries = ReadIcoDirectory(bytes);
+    if (entries.empty()) return {};
+    // The bytes are the program's own resource and live as long as it does.
+    return QIcon(new IcoIconEngine(bytes, std::move(entries)));
 }
 
 QImage QtMaskToolbarBackground(const QImage& image) {

@@ -23,7 +23,9 @@ void QtSetImageSources(const QtImageSources& sources);
 QImage QtImageFromBmp(const BmpImage& bmp);
 QImage QtLoadBitmapResource(UINT id);
 
-// Every image of the icon group, largest first; an empty icon when there is none.
+// The icon group as an icon of every size it holds, each decoded when it is asked for (the bytes
+// are read again then, so they must last as long as the program); an empty icon when there is
+// none.
 QIcon QtLoadIconResource(UINT id);
 
 // The toolbar colour that stands for "no image here": light grey, 192, 192, 192.
