@@ -75,6 +75,75 @@ std::vector<IcoEntry> ReadIcoDirectory(std::span<const std::uint8_t> ico) {
     return entries;
 }
 
+std::uint32_t Le32(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+           static_cast<std::uint32_t>(d[at + 2]) << 16 |
+           static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+// Image index of an .ico file read with the strict bitmap reader: the colour bitmap is given a
+// file header of its own, then the AND mask that follows it makes its pixels transparent. Null
+// for what this does not read (an image stored as PNG, say), which Qt's reader then takes. Qt's
+// reader would do the same work, but it merges the mask through a conversion to grey that
+// fetches the sRGB curves, and with them 300 kB of the maths library's code and tables.
+QImage DecodeIcoBitmap(std::span<const std::uint8_t> ico, int index) {
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(index);
+    if (entry + 16 > ico.size()) return {};
+    const std::size_t bytes = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+    if (offset > ico.size() || bytes > ico.size() - offset || bytes < 40) return {};
+    const std::span<const std::uint8_t> dib = ico.subspan(offset, bytes);
+    const auto width = static_cast<std::int32_t>(Le32(dib, 4));
+    const auto doubled = static_cast<std::int32_t>(Le32(dib, 8));
+    const int bpp = dib[14] | dib[15] << 8;
+    if (Le32(dib, 0) != 40 || Le32(dib, 16) != 0 || width <= 0 || width > 256 || doubled <= 0 ||
+        doubled > 512 || doubled % 2 != 0)
+        return {};
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return {};
+    const int height = doubled / 2;
+    std::size_t colours = bpp <= 8 ? Le32(dib, 32) : 0;
+    if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = std::size_t{1} << bpp;
+    const std::size_t pixelsAt = 40 + 4 * colours;
+    const std::size_t colourStride = (static_cast<std::size_t>(width) * bpp + 31) / 32 * 4;
+    const std::size_t maskStride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    const std::size_t maskAt = pixelsAt + colourStride * height;
+    if (maskAt + maskStride * height > dib.size()) return {};
+
+    // The colour bitmap as a file of its own: the height is its own, not doubled.
+    constexpr std::size_t kFileHeader = 14;
+    std::vector<std::uint8_t> file(kFileHeader + maskAt);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, static_cast<std::uint32_t>(kFileHeader + pixelsAt));
+    std::copy(dib.begin(), dib.begin() + static_cast<std::ptrdiff_t>(maskAt),
+              file.begin() + kFileHeader);
+    put32(kFileHeader + 8, static_cast<std::uint32_t>(height));
+    put32(kFileHeader + 20, static_cast<std::uint32_t>(colourStride * height));
+    put32(kFileHeader + 32, static_cast<std::uint32_t>(colours));
+    BmpImage bmp;
+    if (ReadBmp(file, bmp) != BmpError::None) return {};
+    QImage image = QtImageFromBmp(bmp);
+    if (image.isNull()) return {};
+
+    // A 32-bit image with an alpha channel of its own needs no mask.
+    if (bpp == 32 && std::any_of(bmp.pixels.begin(), bmp.pixels.end(),
+                                 [](std::uint32_t p) { return (p >> 24) != 0xFF; }))
+        return image;
+    for (int y = 0; y < height; ++y) {
+        // Bottom row first, one bit a pixel, set where the image is transparent.
+        const std::uint8_t* mask =
+            dib.data() + maskAt + maskStride * static_cast<std::size_t>(height - 1 - y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (mask[x / 8] & (0x80 >> (x % 8))) line[x] = 0;
+    }
+    return image;
+}
+
 int Area(const QSize& size) {
     return size.width() * size.height();
 }
@@ -95,8 +164,11 @@ class IcoIconEngine : public QIconEngine {
         QImage image = Decode(entry->index);
         if (image.isNull()) return {};
         const QSize fitted = Fitted(image.size(), size);
-        if (fitted != image.size())
+        if (fitted != image.size()) {
+            // Scaled as a pixmap is, premultiplied: no colour of a clear pixel leaks out.
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
             image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         QPixmap pixmap = QPixmap::fromImage(std::move(image));
         if (mode != QIcon::Normal) {
             QStyleOption option;
@@ -148,6 +220,7 @@ class IcoIconEngine : public QIconEngine {
         return image.scaled(size, Qt::KeepAspectRatio);
     }
     QImage Decode(int index) const {
+        if (QImage image = DecodeIcoBitmap(m_ico, index); !image.isNull()) return image;
         QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(m_ico.data()),
                                                   static_cast<qsizetype>(m_ico.size()));
         QBuffer buffer(&data);
