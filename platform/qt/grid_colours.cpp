@@ -3,7 +3,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 
 namespace {
@@ -13,9 +15,36 @@ const QColor kCaretRed(255, 0, 0);
 // How far a selection's colour must stand from the white background to be seen as one.
 constexpr double kSelectionStandsOut = 1.5;
 
+// x to the power 2.4 for x in [0, 1], without the maths library: its pow would page in about
+// 300 kB of code and tables for this alone. x^2.4 is the fifth root of x^12, which Newton's
+// method reaches from 1 downwards without ever overshooting; it stops when a step no longer
+// comes closer.
+constexpr double Pow24(double x) {
+    if (x <= 0) return 0;
+    double a = x * x;
+    a = a * a * a;
+    a = a * a;
+    double r = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double next = (4 * r + a / (r * r * r * r)) / 5;
+        if (!(next < r)) break;
+        r = next;
+    }
+    return r;
+}
+
+// The sRGB curve: each channel's share of linear light, worked out when the program is built.
+constexpr std::array<double, 256> kLinear = [] {
+    std::array<double, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const double c = static_cast<double>(i) / 255.0;
+        table[i] = c <= 0.04045 ? c / 12.92 : Pow24((c + 0.055) / 1.055);
+    }
+    return table;
+}();
+
 double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return kLinear[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
 }
 
 double Luminance(const QColor& c) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +86,18 @@ TEST(GridColours, ContrastRatiosAreTheWcagOnes) {
     EXPECT_NEAR(ContrastRatio(Qt::white, kRed), 4.0, 0.01);
     EXPECT_NEAR(ContrastRatio(Qt::black, kRed), 5.25, 0.01);
     EXPECT_NEAR(ContrastRatio(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
+    // Every channel value on the sRGB curve, against the formula itself.
+    auto linear = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_NEAR(ContrastRatio(QColor(v, v, v), Qt::black), (linear(v) + 0.05) / 0.05, 1e-12)
+            << v;
+        EXPECT_NEAR(ContrastRatio(QColor(0, v, 0), Qt::black), (0.7152 * linear(v) + 0.05) / 0.05,
+                    1e-12)
+            << v;
+    }
 }
 
 TEST(GridColours, TheGridsSystemColoursAreThem) {
