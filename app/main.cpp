@@ -9,6 +9,7 @@
 #include "res/version_info.h"
 
 #include <clocale>
+#include <malloc.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ std::vector<char*> g_toolkitArgv;
 } // namespace
 
 int main(int argc, char** argv) {
+    // One malloc arena for every thread, set before any thread starts. The program's work runs
+    // on the main thread; Qt's helpers (the pool that splits large fills, the X event reader,
+    // the session bus) allocate little, yet each kept an arena of its own with 20 to 60 kB
+    // resident, and the font warm-up's held 350 kB of fontconfig's parse.
+    mallopt(M_ARENA_MAX, 1);
     // The names on the command line are in the locale's character set.
     std::setlocale(LC_ALL, "");
 
