@@ -199,6 +199,8 @@ started_and_stayed() {
   [ "$status" -eq 124 ]
 }
 check "tolvan /sample.hex starts and keeps running (offscreen, 5 s)" started_and_stayed
+check "the print module is installed and finds every library it links" \
+  in_root sh -c 'test -f /usr/lib/tolvan/modules/print.so && ! ldd /usr/lib/tolvan/modules/print.so | grep -q "not found"'
 check "the xcb platform plugin is installed" \
   in_root sh -c 'ls /usr/lib/*/qt6/plugins/platforms/libqxcb.so'
 check "the grid and interface fonts are installed" \

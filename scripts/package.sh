@@ -24,6 +24,7 @@ cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DTOLVAN_GUI=ON -DBUILD_TESTING=OFF -DTOLVAN_BENCH=OFF \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 cmake --build "$build"
 
@@ -38,9 +39,10 @@ if [ ${#debs[@]} -ne 1 ]; then
 fi
 deb="${debs[0]}"
 
-# A package without the editor would install cleanly and be useless: refuse it here.
+# A package without the editor would install cleanly and be useless: refuse it here. Without
+# the print module it would run, and fail at the first print.
 contents="$(dpkg-deb -c "$deb")"
-for f in ./usr/bin/tolvan ./usr/bin/tolvanhex; do
+for f in ./usr/bin/tolvan ./usr/bin/tolvanhex ./usr/lib/tolvan/modules/print.so; do
   if ! grep -q " $f\$" <<<"$contents"; then
     echo "package.sh: $deb does not contain $f" >&2
     exit 1

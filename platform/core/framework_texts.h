@@ -42,6 +42,7 @@ inline constexpr const char* kOperationFailed = "操作失败：";
 // Printing and the print preview's bar.
 inline constexpr const char* kCannotPrintToFileOpen = "无法打印到文件“";
 inline constexpr const char* kCannotOpenPrinterOpen = "无法打开打印机“";
+inline constexpr const char* kCannotLoadPrintingOpen = "无法加载打印模块“";
 inline constexpr const char* kQuotedNameClose = "”。";
 inline constexpr const char* kPreviewPrint = "打印(&P)...";
 inline constexpr const char* kPreviewNextPage = "下一页(&N)";

@@ -38,8 +38,8 @@ void QtSetFrameWindow(const CWnd* frame, QWidget* window);
 // Null for a window that is no frame, or a frame without a window.
 QWidget* QtFrameWindow(const CWnd* frame);
 
-// The printing service on Qt PrintSupport (print/print_service), which the application backend
-// installs beside the services here.
+// The printing service (print/print_loader.h: Qt PrintSupport in a module loaded on first use),
+// which the application backend installs beside the services here.
 std::unique_ptr<IPrinting> QtMakePrinting();
 
 class QtMessageBoxes : public IMessageBoxes {

@@ -223,6 +223,7 @@ class EditorProcess {
         int status = 0;
         return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
     }
+    pid_t Pid() const { return m_pid; }
     // The exit status once the program has ended by itself, or nothing after the timeout.
     std::optional<int> WaitForExit(int timeoutMs) {
         std::optional<int> code;

@@ -45,6 +45,11 @@ class Editor {
     // The exit status once the program has ended by itself, or nothing after the timeout.
     std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
     std::filesystem::path Home() const { return m_home.Path(); }
+    // Whether a file whose path holds the text is mapped into the running editor.
+    bool Maps(const std::string& text) const {
+        return Output("cat /proc/" + std::to_string(m_process.Pid()) + "/maps").find(text) !=
+               std::string::npos;
+    }
 
   private:
     e2e::TempHome m_home;
@@ -285,6 +290,31 @@ TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
         first = dump.substr(0, dump.find('\n'));
         return first == "10000000:AB CD 4A 08 94 FF DE 08 11 22 72 08 BC E1 06 08";
     })) << first;
+    EXPECT_TRUE(editor->Running());
+}
+
+// Printing comes in only when it is used: Qt PrintSupport is not mapped until Ctrl+P, whose
+// print dialog then prints the file into a PDF (there is no printer here).
+TEST_F(EndToEnd, PrintSupportIsLoadedByTheFirstPrintWhichWritesThePdf) {
+    if (!Have("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(editor->Maps("libQt6PrintSupport")) << "mapped before anything printed";
+
+    Sh("xdotool key ctrl+p");
+    const std::string dialog = e2e::FindWindow("^(Print|打印)$", 10);
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+P should open the print dialog";
+    ASSERT_TRUE(e2e::WaitForFocus(dialog)) << "the print dialog should take the keyboard";
+    EXPECT_TRUE(editor->Maps("libQt6PrintSupport"));
+    Screenshot("print-dialog");
+    Sh("xdotool key Return");
+    std::string text;
+    EXPECT_TRUE(Poll([&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(editor->Home()))
+            if (entry.path().extension() == ".pdf")
+                text = Output("pdftotext '" + entry.path().string() + "' - 2>/dev/null");
+        return text.find(":1000000000254A0894B9DE08284D7208BCE10608") != std::string::npos;
+    })) << "the PDF should hold the sample's first record line";
     EXPECT_TRUE(editor->Running());
 }
 

@@ -9,7 +9,7 @@
 #include "platform/qt/bars/accelerators.h"
 #include "platform/qt/bars/resource_images.h"
 #include "platform/qt/bars/toolbar.h"
-#include "platform/qt/print/print_service.h"
+#include "platform/qt/print/print_loader.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view_window.h"
 
@@ -97,7 +97,7 @@ CFrameWndEx::~CFrameWndEx() {
     m_userToolbars.clear();
     m_ownedUserToolbars.clear();
     if (m_preview) ClosePrintPreview();
-    if (QtPrinting* printing = QtPrinting::Current(); printing && m_window)
+    if (QtPrintingService* printing = QtPrintingService::Current(); printing && m_window)
         printing->SetPreviewPresenter(nullptr);
     // The windows go first: the view they host is the base's.
     QtSetFrameWindow(this, nullptr);
@@ -154,7 +154,7 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
         m_window.reset();
         return FALSE;
     }
-    if (QtPrinting* printing = QtPrinting::Current())
+    if (QtPrintingService* printing = QtPrintingService::Current())
         printing->SetPreviewPresenter([this](CView& view) { ShowPrintPreview(view); });
     UpdateCommandUI();
     auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp());
@@ -431,8 +431,9 @@ QWidget* CFrameWndEx::PrintPreviewWidget() const {
 }
 
 void CFrameWndEx::ShowPrintPreview(CView& view) {
-    if (m_preview || !m_window) return;
-    std::unique_ptr<QWidget> pane = MakePrintPreview(view, [this] { ClosePrintPreview(); });
+    QtPrintingService* printing = QtPrintingService::Current();
+    if (m_preview || !m_window || !printing) return;
+    std::unique_ptr<QWidget> pane = printing->MakePreview(view, [this] { ClosePrintPreview(); });
     if (!pane) return;
     // The bars rest while the preview shows: its own toolbar has what applies to it, and the
     // bytes being previewed cannot change under it. The status bar stays.

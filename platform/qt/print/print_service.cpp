@@ -169,8 +169,8 @@ std::unique_ptr<QWidget> MakePrintPreview(CView& view, std::function<void()> onC
     return MakePrintPreview(view, printing ? &printing->Printer() : nullptr, std::move(onClose));
 }
 
-std::unique_ptr<IPrinting> QtMakePrinting() {
-    return std::make_unique<QtPrinting>();
+std::unique_ptr<QWidget> QtPrinting::MakePreview(CView& view, std::function<void()> onClose) {
+    return MakePrintPreview(view, &Printer(), std::move(onClose));
 }
 
 void QtPrinting::ShowPrintSetup() {

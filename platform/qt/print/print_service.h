@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/print_job.h"
+#include "platform/qt/print/print_module.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@
 class QPrinter;
 class QWidget;
 
-class QtPrinting : public IPrinting {
+class QtPrinting : public IQtPrintModule {
   public:
     QtPrinting();
     ~QtPrinting() override;
@@ -27,6 +28,8 @@ class QtPrinting : public IPrinting {
     void ShowPreview(CView& view) override;
     // Paper size, orientation and margins of the printer.
     void ShowPrintSetup() override;
+    // The print preview widget on the printer.
+    std::unique_ptr<QWidget> MakePreview(CView& view, std::function<void()> onClose) override;
 
     // The session's printer, made on first use.
     QPrinter& Printer();
