@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libx11-dev libxkbcommon-x11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # build: lld links the editor with its start-up code together (app/tolvan.order)
+  lld
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
   # fonts: monospace grid and the Chinese interface texts
