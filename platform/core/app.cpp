@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -259,20 +262,43 @@ void CWinApp::SaveStdProfileSettings() {
     }
 }
 
+namespace {
+
+// The path from the root: the current folder before a relative one, without "." names and
+// empty ones. Empty when the current folder cannot be read. Plain string work, not
+// std::filesystem, whose code start-up would otherwise page in for this one call.
+std::string AbsoluteWithoutDots(const std::string& path) {
+    std::string full;
+    if (path.front() != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd) return {};
+        full = cwd;
+        std::free(cwd);
+        full += '/';
+    }
+    full += path;
+    std::string clean;
+    for (std::size_t at = 0; at <= full.size();) {
+        std::size_t end = full.find('/', at);
+        if (end == std::string::npos) end = full.size();
+        const std::string_view part(full.data() + at, end - at);
+        if (!part.empty() && part != ".") {
+            clean += '/';
+            clean += part;
+        }
+        at = end + 1;
+    }
+    return clean.empty() ? std::string("/") : clean;
+}
+
+} // namespace
+
 void CWinApp::AddToRecentFileList(const std::string& path) {
     if (!m_pRecentFileList || path.empty()) return;
     // The list is used from any folder later: a name relative to this one would find nothing
     // there, or another file. "." names go; ".." stays, since a link may lie before it.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec) {
-        m_pRecentFileList->Add(path);
-        return;
-    }
-    std::filesystem::path clean;
-    for (const std::filesystem::path& part : absolute)
-        if (part != "." && !part.empty()) clean /= part;
-    m_pRecentFileList->Add(clean.string());
+    const std::string clean = AbsoluteWithoutDots(path);
+    m_pRecentFileList->Add(clean.empty() ? path : clean);
 }
 
 void CWinApp::ReportException(const std::exception& e) {

@@ -111,6 +111,11 @@ TEST(RecentFileDisplayName, NamesAFileAsTheFileMenuShowsIt) {
         // In the current folder: the name alone.
         {"/home/ann/fw/app.hex", "/home/ann/fw", "app.hex"},
         {"/home/ann/fw/app.hex", "/home/ann/fw/", "app.hex"},
+        // The folders compare as written, "." and ".." worked out on the names alone.
+        {"/home/ann/x/../fw/app.hex", "/home/ann/fw", "app.hex"},
+        {"/home/ann/fw/app.hex", "/home/ann/./fw//", "app.hex"},
+        {"/home/ann/fw/app.hex", "/home/ann/fw/..", "/home/ann/fw/app.hex"},
+        {"/app.hex", "/", "app.hex"},
         // Short enough: the whole path.
         {"/home/ann/fw/app.hex", "/tmp", "/home/ann/fw/app.hex"},
         // Too long: the first folder, then as many of the last as fit in 30 characters.

@@ -25,7 +25,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <filesystem>
 
 class CFrameWndEx::Window : public QMainWindow {
   public:
@@ -215,7 +214,8 @@ void CFrameWndEx::OnUpdateFrameTitle() {
     QString title = QString::fromUtf8(m_strTitle.c_str());
     if (m_dwStyle & FWS_ADDTOTITLE) {
         if (CDocument* doc = GetActiveDocument(); doc && !doc->GetPathName().empty()) {
-            const std::string name = std::filesystem::path(doc->GetPathName()).filename().string();
+            const std::string& path = doc->GetPathName();
+            const std::string name = path.substr(path.rfind('/') + 1);
             title = QString::fromUtf8(name.c_str()) + QStringLiteral(" - ") + title;
         }
     }

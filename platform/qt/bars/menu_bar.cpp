@@ -20,7 +20,9 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -105,15 +107,40 @@ class GreyedItemTips : public QObject {
     const QAction* m_shown = nullptr;
 };
 
+// A folder's path with "." names, empty names and the ".." that follow a name taken out, as
+// std::filesystem's lexically_normal does, ending in "/" ("" for an empty path). Plain string
+// work: the recent-file menu is built at start-up, and std::filesystem's code would be paged
+// in for it.
+std::string NormalFolder(std::string_view folder) {
+    const bool absolute = !folder.empty() && folder.front() == '/';
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= folder.size();) {
+        std::size_t end = folder.find('/', at);
+        if (end == std::string_view::npos) end = folder.size();
+        const std::string_view part = folder.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (part != ".." || !absolute)
+            parts.push_back(part);
+    }
+    std::string normal = absolute ? "/" : "";
+    for (std::string_view part : parts) {
+        normal += part;
+        normal += '/';
+    }
+    return normal;
+}
+
 } // namespace
 
 std::string RecentFileDisplayName(const std::string& path, const std::string& currentDir,
                                   int maxChars) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    const QString name = FromUtf8(p.filename().string());
-    if (!currentDir.empty() && p.has_parent_path() &&
-        (fs::path(currentDir) / "").lexically_normal() == (p.parent_path() / "").lexically_normal())
+    const std::size_t slash = path.rfind('/');
+    const QString name = FromUtf8(path.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (!currentDir.empty() && slash != std::string::npos &&
+        NormalFolder(currentDir) == NormalFolder(std::string_view(path).substr(0, slash + 1)))
         return name.toStdString();
     const QString full = FromUtf8(path);
     if (full.size() <= maxChars) return path;
