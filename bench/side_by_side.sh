@@ -4,7 +4,7 @@
 # that 200 presses cost when each press scrolls the view by exactly one row, all measured by
 # measure_gui.sh under a private Xvfb. Then tolvan alone on files of other shapes at three
 # window sizes (the growth table), and a bare Qt program with the same bars for the memory
-# floor.
+# floor, against which tolvan is measured again the same way (no scroll test: "tolvan-floor").
 #
 #   bench/side_by_side.sh [-n RUNS] [-b BUILD_DIR] [-B OTHER_BUILD] [-o OUT_DIR] [-p "PEER..."]
 #                         [-s "WxH..."] [-G] [-m MEASURE_GUI]
@@ -145,6 +145,12 @@ if [ "$GROWTH" = 1 ]; then
 fi
 if [ -x "$REFERENCE" ]; then
     measure bare-qt-bars "$PEER_SIZE" none "" "'$REFERENCE' bars"
+    # tolvan against the floor, measured as the floor is: no scroll test. The scroll test's
+    # resize to PEER_SIZE is kept in tolvan's settings, so every run after the first of a
+    # measure with it starts in a 1280 x 960 window, whose backing store is 240 kB more than
+    # that of the floor's 1440 x 810 (tolvan's own first size on this screen, too).
+    measure tolvan-floor "$PEER_SIZE" none "" "'$TOLVAN' '$SAMPLE'"
+    [ -z "$OTHER" ] || measure tolvan-other-floor "$PEER_SIZE" none "" "'$OTHER/app/tolvan' '$SAMPLE'"
 else
     echo "side_by_side.sh: $REFERENCE not built (ninja bench/bench_startup_reference)," \
         "no memory floor" >&2
@@ -208,11 +214,11 @@ fi
     echo
     echo "| program | startup_ms | rss_kb | peak (hwm_kb) | scroll_cpu_ms | scroll_xserver_cpu_ms |"
     echo "|---|---:|---:|---:|---:|---:|"
-    for name in "${names[@]}" bare-qt-bars; do
+    for name in "${names[@]}" bare-qt-bars tolvan-floor tolvan-other-floor; do
         f="$OUT/$name.csv"
         [ -s "$f" ] || continue
         scroll=$(median "$f" scroll_cpu_ms) xscroll=$(median "$f" scroll_xserver_cpu_ms)
-        [ "$name" = bare-qt-bars ] && scroll="-" xscroll="-"
+        case $name in bare-qt-bars | *-floor) scroll="-" xscroll="-" ;; esac
         echo "| $name | $(median "$f" startup_ms) | $(median "$f" rss_kb) |" \
             "$(median "$f" hwm_kb) | $scroll | $xscroll |"
     done
@@ -233,13 +239,14 @@ fi
                 "below every peer: $verdict"
         fi
     done
-    if [ -s "$own" ] && [ -s "$OUT/bare-qt-bars.csv" ]; then
-        mine=$(median "$own" rss_kb) floor=$(median "$OUT/bare-qt-bars.csv" rss_kb)
+    for name in tolvan tolvan-other; do
+        [ -s "$OUT/$name-floor.csv" ] && [ -s "$OUT/bare-qt-bars.csv" ] || continue
+        mine=$(median "$OUT/$name-floor.csv" rss_kb) floor=$(median "$OUT/bare-qt-bars.csv" rss_kb)
         over=$(awk -v a="$mine" -v b="$floor" 'BEGIN { print a - b }')
         verdict=$(awk -v d="$over" 'BEGIN { exit !(d <= 512) }' && echo met || echo "NOT met")
-        echo "- rss_kb over bare Qt with the same bars: $over kB ($mine against $floor);" \
-            "within 512 kB: $verdict"
-    fi
+        echo "- rss_kb of $name over bare Qt with the same bars, both without the scroll test:" \
+            "$over kB ($mine against $floor); within 512 kB: $verdict"
+    done
     if [ "$GROWTH" = 1 ]; then
         # the best peer at each size, or at PEER_SIZE where the peers were not measured
         declare -A bestAt
