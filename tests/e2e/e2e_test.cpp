@@ -297,6 +297,10 @@ TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
 // print dialog then prints the file into a PDF (there is no printer here).
 TEST_F(EndToEnd, PrintSupportIsLoadedByTheFirstPrintWhichWritesThePdf) {
     if (!Have("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Return in the print dialog prints on its printer: only where none is set up, so that it
+    // is the PDF writer.
+    if (Have("lpstat") && Output("lpstat -d 2>/dev/null").find(':') != std::string::npos)
+        GTEST_SKIP() << "a printer is set up here (lpstat -d); the test would print on it";
     Start();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(editor->Maps("libQt6PrintSupport")) << "mapped before anything printed";
