@@ -7,13 +7,14 @@
 
 #include "platform/core/wnd.h"
 #include "platform/qt/qt_scroll_bar.h"
+#include "platform/qt/view_accessible.h"
 
 #include <QImage>
 #include <QWidget>
 
 class QtViewCanvas;
 
-class QtViewWindow : public QWidget, public IWindowHost {
+class QtViewWindow : public QWidget, public IWindowHost, public IAccessibleCanvasHost {
   public:
     // parentWnd, when given, sees the keys after the window itself (the frame's accelerators).
     explicit QtViewWindow(CWnd* wnd, QWidget* parent = nullptr, CWnd* parentWnd = nullptr);
@@ -21,7 +22,7 @@ class QtViewWindow : public QWidget, public IWindowHost {
 
     QWidget* Canvas() const;
     QtScrollBar* ScrollBar(int bar) const { return bar == SB_VERT ? m_vbar : m_hbar; }
-    CWnd* Wnd() const { return m_wnd; }
+    CWnd* Wnd() const override { return m_wnd; }
     // The off-screen surface kept from one paint to the next, for paints whose surface cannot
     // be drawn in place in the backing image (see QtPainterDC).
     const QImage& Surface() const { return m_surface; }

@@ -1,6 +1,6 @@
 #include "platform/qt/view_accessible.h"
 
-#include "platform/qt/qt_view_window.h"
+#include "platform/core/wnd.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -26,7 +26,7 @@ struct Told {
 Told Ask(const QWidget* canvas) {
     Told told;
     const auto* window =
-        dynamic_cast<const QtViewWindow*>(canvas ? canvas->parentWidget() : nullptr);
+        dynamic_cast<const IAccessibleCanvasHost*>(canvas ? canvas->parentWidget() : nullptr);
     if (!window || !window->Wnd() || !window->Wnd()->DescribeForAccessibility(told.d)) return told;
     QStringList rows;
     int at = 0;

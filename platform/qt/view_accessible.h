@@ -6,9 +6,20 @@
 // on to the tools.
 #include <QRect>
 
+class CWnd;
 class QWidget;
 
-// Makes the canvas answer to Qt's accessibility; once per canvas, as it is made.
+// What a canvas's parent widget is, for the canvas to find the window it describes.
+class IAccessibleCanvasHost {
+  public:
+    virtual CWnd* Wnd() const = 0;
+
+  protected:
+    ~IAccessibleCanvasHost() = default;
+};
+
+// Makes the canvas answer to Qt's accessibility; once per canvas, as it is made. Its parent
+// is an IAccessibleCanvasHost.
 void MakeViewCanvasAccessible(QWidget* canvas);
 // After a change of the view: the caret-moved, text and description events, when a tool
 // listens.
