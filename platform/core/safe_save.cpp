@@ -349,8 +349,11 @@ void CSafeSaveFile::CarryAttributes(unsigned& mode) {
     struct stat st {};
     bool known = ::fstat(m_fd, &st) == 0;
     if (known && (st.st_uid != m_targetUid || st.st_gid != m_targetGid)) {
-        if (::fchown(m_fd, m_targetUid, m_targetGid) != 0)
-            (void)::fchown(m_fd, static_cast<uid_t>(-1), m_targetGid);
+        // Where the owner cannot be given, the group alone may be; fstat below says what
+        // was carried.
+        [[maybe_unused]] const bool given =
+            ::fchown(m_fd, m_targetUid, m_targetGid) == 0 ||
+            ::fchown(m_fd, static_cast<uid_t>(-1), m_targetGid) == 0;
         known = ::fstat(m_fd, &st) == 0;
     }
     const bool ownerKept = known && st.st_uid == m_targetUid;
