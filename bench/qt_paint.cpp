@@ -3,6 +3,9 @@
 // painter on a 32-bit backing image, the surface drawn in place, text through the glyph
 // atlas), the same with the surface apart and copied, the same after a one-row scroll, the
 // window's whole paint event, and a one-row move as far as the screen (grid and scroll bar).
+// Then the one-row scroll and repaint on a file of 257 records of 255 bytes, whose rows are
+// wider than the client: 75 bytes of each in view, a frame nearly all glyphs, with the caches
+// as warm as repeated frames leave them and emptied before each frame.
 //
 //   ninja -C build bench_qt_paint && build/bench/bench_qt_paint
 //
@@ -11,22 +14,30 @@
 // shared 15-core VM, load average 1 to 10): full repaint 0.34 to 0.65 ms (the surface apart
 // and copied: 0.87 to 1.2 ms), one-row scroll and repaint 0.36 to 0.38 ms, paint event 0.38 to
 // 0.42 ms, one-row move to the screen 0.41 to 0.43 ms (1.8 ms when the whole bar was repainted
-// on every row and the surface was copied).
+// on every row and the surface was copied). The 255-byte rows (3 interleaved runs against the
+// build before, 15 repetitions each, load average 5 to 8), medians: 1.05 ms warm (0.98 before),
+// 1.25 ms with the caches emptied (1.65 before, when the frame was filled first and the cells
+// then copied over it).
 //   build/bench/bench_qt_paint --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include "doc/tolvan_doc.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/qt/qt_view_window.h"
+#include "tests/support/hex_text.h"
 #include "view/tolvan_view.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,16 +45,14 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 struct Editor {
-    Editor() {
+    explicit Editor(const std::filesystem::path& file) {
         view.SetDocument(&doc);
         // The client area, beside the bars, is exactly the size measured.
         window.show();
         window.resize(kWidth + window.ScrollBar(SB_VERT)->sizeHint().width(),
                       kHeight + window.ScrollBar(SB_HORZ)->sizeHint().height());
         QApplication::processEvents();
-        const auto sample =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "samples/image64k.hex";
-        if (!doc.LoadHexFile(sample.string().c_str())) std::abort();
+        if (!doc.LoadHexFile(file.string().c_str())) std::abort();
     }
     ~Editor() { view.SetDocument(nullptr); }
 
@@ -53,13 +62,24 @@ struct Editor {
 };
 
 std::unique_ptr<Editor> g_editor;
+// 257 records of 255 bytes: each row is wider than the window, which shows 75 bytes of it.
+std::unique_ptr<Editor> g_wide;
+
+// What the rest of a key press does to the caches between two frames (the X server copying
+// the frame out, the event loop): here, writing more than the last-level cache holds.
+void EvictCaches() {
+    static std::vector<unsigned char> junk(64u << 20);
+    static unsigned char value = 0;
+    std::memset(junk.data(), ++value, junk.size());
+    benchmark::DoNotOptimize(junk.data());
+}
 
 // OnDraw as the window's paint gives it: through a painter on a 32-bit backing image (the
 // format of Qt's raster backing store), the grid's surface drawn in place.
-void DrawInPlace(QImage& target, QImage& surface) {
+void DrawInPlace(QImage& target, QImage& surface, Editor& editor = *g_editor) {
     QPainter painter(&target);
     QtPainterDC dc(&painter, &surface, QtPainterDC::kSurfaceInPlace);
-    g_editor->view.OnDraw(&dc);
+    editor.view.OnDraw(&dc);
 }
 
 // OnDraw into an off-screen image, the surface apart from it and copied in one block.
@@ -109,6 +129,35 @@ void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneRowAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The same on the 255-byte rows, 75 bytes of each in view: the frame is nearly all glyphs.
+// Argument 1: the caches are emptied before each frame (not timed), as a key press finds them.
+void BM_WideRowsScrollOneRowAndRepaint(benchmark::State& state) {
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage surface;
+    bool down = true;
+    const bool cold = state.range(0) != 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
+        if (down)
+            g_wide->view.LineDown();
+        else
+            g_wide->view.LineUp();
+        down = !down;
+        DrawInPlace(target, surface, *g_wide);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_WideRowsScrollOneRowAndRepaint)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // The whole paint event of the window: OnDraw into the backing store.
 void BM_PaintEvent(benchmark::State& state) {
     QWidget* canvas = g_editor->window.Canvas();
@@ -137,10 +186,21 @@ BENCHMARK(BM_OneRowToTheScreen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QtApplicationBackend backend(argc, argv);
-    g_editor = std::make_unique<Editor>();
+    const auto root = std::filesystem::path(__FILE__).parent_path().parent_path();
+    g_editor = std::make_unique<Editor>(root / "samples/image64k.hex");
+    const QTemporaryDir folder;
+    const QString wide = folder.filePath("wide.hex");
+    {
+        QFile file(wide);
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly)) std::abort();
+        file.write(QByteArray::fromStdString(
+            hex_text::Records(hex_text::Uniform(257, 255), hex_text::Sequential)));
+    }
+    g_wide = std::make_unique<Editor>(wide.toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_wide.reset();
     g_editor.reset();
     return 0;
 }

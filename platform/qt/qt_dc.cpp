@@ -142,17 +142,39 @@ void CopyRows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromSt
     }
 }
 
-// Fills rows with one colour, in fixed-size chunks for the same reason.
-void FillRows(uchar* to, qsizetype stride, QRgb value, int pixels, int rows) {
-    constexpr int kChunkPixels = 16;
-    QRgb chunk[kChunkPixels];
-    std::fill_n(chunk, kChunkPixels, value);
-    for (int r = 0; r < rows; ++r, to += stride) {
-        int i = 0;
-        for (; i + kChunkPixels <= pixels; i += kChunkPixels)
-            __builtin_memcpy(to + i * 4, chunk, sizeof chunk);
-        std::fill_n(reinterpret_cast<QRgb*>(to) + i, pixels - i, value);
+// A few dozen bytes of a scanline, a whole number of pixels: inline moves, no library call.
+inline void CopyBytes(uchar* to, const uchar* from, int bytes) {
+    int b = 0;
+    for (; b + 16 <= bytes; b += 16)
+        __builtin_memcpy(to + b, from + b, 16);
+    for (; b < bytes; b += 4)
+        __builtin_memcpy(to + b, from + b, 4);
+}
+
+// Four pixels of one colour, kept in a register for 16-byte moves.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+// Pixels of one colour: in fixed-size chunks for the same reason as CopyRows, inline because
+// most fills are the gaps between a frame's cells.
+inline void FillBytes(uchar* to, Pixels4 fill, int bytes) {
+    int b = 0;
+    for (; b + 64 <= bytes; b += 64) {
+        __builtin_memcpy(to + b, &fill, 16);
+        __builtin_memcpy(to + b + 16, &fill, 16);
+        __builtin_memcpy(to + b + 32, &fill, 16);
+        __builtin_memcpy(to + b + 48, &fill, 16);
     }
+    for (; b + 16 <= bytes; b += 16)
+        __builtin_memcpy(to + b, &fill, 16);
+    for (; b < bytes; b += 4)
+        __builtin_memcpy(to + b, &fill, 4);
+}
+
+// Fills rows with one colour.
+void FillRows(uchar* to, qsizetype stride, QRgb value, int pixels, int rows) {
+    const Pixels4 fill = {value, value, value, value};
+    for (int r = 0; r < rows; ++r, to += stride)
+        FillBytes(to, fill, pixels * 4);
 }
 
 // The image a raster painter draws into, when a block can go there directly: no scaling, no
@@ -282,22 +304,110 @@ QtImageDC::QtImageDC(QImage* image, int dpiX, int dpiY, QImage* surfaceCache)
 QtImageDC::QtImageDC(int width, int height)
     : m_owned(
           std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
-      m_image(m_owned.get()), m_dpiX(96), m_dpiY(96) {}
+      m_image(m_owned.get()), m_dpiX(96), m_dpiY(96), m_defers(true) {}
 
 QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY)
     : m_owned(std::make_unique<QImage>(std::move(view))), m_image(m_owned.get()), m_dpiX(dpiX),
-      m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()) {}
+      m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()), m_defers(true) {}
 
 std::unique_ptr<QtImageDC> QtImageDC::InPlace(QImage view, const QRect& bounds, int dpiX,
                                               int dpiY) {
     return std::unique_ptr<QtImageDC>(new QtImageDC(std::move(view), bounds, dpiX, dpiY));
 }
 
+std::unique_ptr<QtImageDC> QtImageDC::Surface(QImage* cache, int width, int height, int dpiX,
+                                              int dpiY) {
+    if (!cache) {
+        auto surface = std::make_unique<QtImageDC>(width, height);
+        surface->m_dpiX = dpiX;
+        surface->m_dpiY = dpiY;
+        return surface;
+    }
+    auto surface = std::make_unique<QtImageDC>(&ReuseSurface(*cache, width, height), dpiX, dpiY);
+    surface->m_defers = true;
+    return surface;
+}
+
 QtImageDC::~QtImageDC() {
+    Settle();
     if (m_painter) m_painter->end();
 }
 
+void QtImageDC::FillOwed(int left, int right, int top, int bottom) {
+    left = std::max(left, m_fill.left);
+    right = std::min(right, m_fill.right);
+    top = std::max(top, m_fill.top);
+    bottom = std::min(bottom, m_fill.bottom);
+    if (left >= right || top >= bottom) return;
+    const qsizetype stride = m_image->bytesPerLine();
+    FillRows(m_fill.bits + top * stride + left * 4, stride, m_fill.value, right - left,
+             bottom - top);
+}
+
+void QtImageDC::WriteBand(int upTo) {
+    PendingFill& f = m_fill;
+    upTo = std::min(upTo, f.right);
+    // Locals: the stores below go through byte pointers, which could alias any member, and
+    // every member read again after a store would wait on the stores before it.
+    const qsizetype stride = m_image->bytesPerLine();
+    const Pixels4 fill = {f.value, f.value, f.value, f.value};
+    const NotedCell* const cells = m_noted;
+    const int count = m_notedCount, right = f.right, start = f.written;
+    const int rows = f.bandBottom - f.doneRows;
+    // Scanline after scanline, left to right: each line of the image is written whole before
+    // the next, as a fill writes them.
+    uchar* row = f.bits + f.doneRows * stride;
+    for (int r = 0; r < rows; ++r, row += stride) {
+        int at = start;
+        for (int i = 0; i < count; ++i) {
+            const NotedCell c = cells[i];
+            const int gap = std::min(c.x, right);
+            if (at < gap) FillBytes(row + at * 4, fill, (gap - at) * 4);
+            CopyBytes(row + c.x * 4, c.src + r * c.srcStride, c.width * 4);
+            at = c.x + c.width;
+        }
+        if (at < upTo) FillBytes(row + at * 4, fill, (upTo - at) * 4);
+    }
+    m_notedCount = 0;
+    f.written = f.end = std::max(f.end, upTo);
+}
+
+void QtImageDC::SettleNow() {
+    PendingFill& f = m_fill;
+    if (f.bandBottom > f.doneRows) {
+        WriteBand(f.right);
+        f.doneRows = f.bandBottom;
+    }
+    FillOwed(f.left, f.right, f.doneRows, f.bottom);
+    m_pending = false;
+}
+
+bool QtImageDC::OnBand(int left, int right, int top, int bottom) {
+    PendingFill& f = m_fill;
+    // Nothing of what is owed under the cells: rows above are final already.
+    if (right <= f.left || left >= f.right || bottom <= f.doneRows || top >= f.bottom) return false;
+    const int bandTop = std::max(top, f.doneRows), bandBottom = std::min(bottom, f.bottom);
+    if (bandTop >= f.bandBottom) {
+        // Below the band, which is then written: the rows between them are filled whole,
+        // and these rows become the band.
+        if (f.bandBottom > f.doneRows) {
+            WriteBand(f.right);
+            f.doneRows = f.bandBottom;
+        }
+        FillOwed(f.left, f.right, f.doneRows, bandTop);
+        f.doneRows = bandTop;
+        f.bandBottom = bandBottom;
+        f.written = f.end = f.left;
+        return true;
+    }
+    if (bandTop == f.doneRows && bandBottom == f.bandBottom) return true;
+    // Across the band's rows without matching them: what is owed there cannot be told apart.
+    SettleNow();
+    return false;
+}
+
 QPainter& QtImageDC::Painter() {
+    Settle();
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_image);
         if (m_inPlace) m_painter->setClipRect(m_bounds);
@@ -315,33 +425,90 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     auto* atlas = static_cast<GlyphAtlas*>(m_atlas);
     if (!m_font->fixedAdvance || m_font->advance <= 0 || !IsPrintableAscii(text))
         return PaintText(Painter(), m_image, x, y, text);
-    if (g_plainPainting || !atlas || !Is32Bit(*m_image)) return PaintCells(Painter(), x, y, text);
+    if (g_plainPainting || !atlas || (!m_pending && !Is32Bit(*m_image)))
+        return PaintCells(Painter(), x, y, text);
 
     const QRect bounds = Bounds();
     int rowStart = y, rows = atlas->CellHeight(), atlasRow = 0;
     if (!Clip(rowStart, rows, atlasRow, bounds.top(), bounds.bottom() + 1)) return TRUE;
-    const qsizetype stride = m_image->bytesPerLine();
-    uchar* bits = m_image->bits();
     const int advance = atlas->Advance();
     const qsizetype glyphStride = static_cast<qsizetype>(advance) * 4;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int cellX = x + static_cast<int>(i) * advance;
-        if (cellX > bounds.right()) break;
-        int cellWidth = advance, glyphX = 0;
-        if (!Clip(cellX, cellWidth, glyphX, bounds.left(), bounds.right() + 1)) continue;
-        const int glyph = static_cast<unsigned char>(text[i]) - kFirstGlyph;
-        const auto* src = reinterpret_cast<const uchar*>(atlas->Glyph(glyph)) +
-                          atlasRow * glyphStride + glyphX * 4;
+    const int count = static_cast<int>(text.size());
+    // The visible part of character i's cell: x and width in the image, and its first row in
+    // the atlas. False when none of it is visible.
+    const auto cell = [&](int i, int& cellX, int& cellWidth, const uchar*& src) {
+        cellX = x + i * advance;
+        cellWidth = advance;
+        int glyphX = 0;
+        if (!Clip(cellX, cellWidth, glyphX, bounds.left(), bounds.right() + 1)) return false;
+        const int glyph =
+            static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) - kFirstGlyph;
+        src = reinterpret_cast<const uchar*>(atlas->Glyph(glyph)) + atlasRow * glyphStride +
+              glyphX * 4;
+        return true;
+    };
+
+    if (m_pending) {
+        int left = x, width = count * advance, unused = 0;
+        if (!Clip(left, width, unused, bounds.left(), bounds.right() + 1)) return TRUE;
+        if (OnBand(left, left + width, rowStart, rowStart + rows)) {
+            PendingFill& f = m_fill;
+            const bool onRows = rowStart == f.doneRows && rowStart + rows == f.bandBottom;
+            if (onRows && left >= f.end) {
+                // After what is noted: the common case, a frame's next cells.
+                for (int i = 0; i < count; ++i) {
+                    int cellX, cellWidth;
+                    const uchar* src;
+                    if (!cell(i, cellX, cellWidth, src)) continue;
+                    if (m_notedCount == kMaxNotedCells) WriteBand(f.end);
+                    m_noted[m_notedCount++] = {src, glyphStride, cellX, cellWidth};
+                    f.end = cellX + cellWidth;
+                }
+                return TRUE;
+            }
+            if (onRows && count <= kMaxReplaced) {
+                // Over cells noted in the same places (the caret's digit over its pair): the
+                // new ones take their place.
+                int at[kMaxReplaced];
+                const uchar* srcs[kMaxReplaced];
+                int found = 0, j = m_notedCount - 1;
+                bool all = true;
+                for (int i = 0; i < count && all; ++i) {
+                    int cellX, cellWidth;
+                    const uchar* src;
+                    if (!cell(i, cellX, cellWidth, src)) continue;
+                    while (j >= 0 && m_noted[j].x > cellX)
+                        --j;
+                    all = j >= 0 && m_noted[j].x == cellX && m_noted[j].width == cellWidth &&
+                          m_noted[j].srcStride == glyphStride;
+                    at[found] = j;
+                    srcs[found++] = src;
+                    j = m_notedCount - 1;
+                }
+                if (all) {
+                    for (int k = 0; k < found; ++k)
+                        m_noted[at[k]].src = srcs[k];
+                    return TRUE;
+                }
+            }
+            // Anything else on the band is drawn at once over what is written of it.
+            WriteBand(std::max(f.end, left));
+            f.written = f.end = std::max(f.end, left + width);
+        }
+    }
+
+    const qsizetype stride = m_image->bytesPerLine();
+    // Once: every bits() call checks for sharing, and a frame has thousands of these.
+    uchar* bits = m_pending ? m_fill.bits : m_image->bits();
+    for (int i = 0; i < count; ++i) {
+        if (x + i * advance > bounds.right()) break;
+        int cellX, cellWidth;
+        const uchar* src;
+        if (!cell(i, cellX, cellWidth, src)) continue;
         uchar* dst = bits + rowStart * stride + cellX * 4;
         const int bytes = cellWidth * 4;
-        for (int r = 0; r < rows; ++r, src += glyphStride, dst += stride) {
-            // A cell row is a few dozen bytes: inline moves, no library call.
-            int b = 0;
-            for (; b + 16 <= bytes; b += 16)
-                __builtin_memcpy(dst + b, src + b, 16);
-            for (; b < bytes; b += 4)
-                __builtin_memcpy(dst + b, src + b, 4);
-        }
+        for (int r = 0; r < rows; ++r, src += glyphStride, dst += stride)
+            CopyBytes(dst, src, bytes);
     }
     return TRUE;
 }
@@ -360,7 +527,13 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
         !Clip(top, height, unused, bounds.top(), bounds.bottom() + 1))
         return;
     const QRgb value = ToRgb(color);
+    Settle();
     uchar* bits = m_image->bits(); // once: every scanLine() call would check for sharing
+    if (m_defers) {
+        m_fill = {bits, left, top, left + width, top + height, value, top, top, left};
+        m_pending = true;
+        return;
+    }
     const qsizetype stride = m_image->bytesPerLine();
     FillRows(bits + top * stride + left * 4, stride, value, width, height);
 }
@@ -381,14 +554,13 @@ int QtImageDC::GetDeviceCaps(int index) const {
 }
 
 std::unique_ptr<CDC> QtImageDC::CreateCompatibleSurface(int width, int height) {
-    if (!m_surfaceCache) return std::make_unique<QtImageDC>(width, height);
-    return std::make_unique<QtImageDC>(&ReuseSurface(*m_surfaceCache, width, height), m_dpiX,
-                                       m_dpiY);
+    return Surface(m_surfaceCache, width, height, m_dpiX, m_dpiY);
 }
 
 BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {
     auto* src = dynamic_cast<QtImageDC*>(&source);
     if (!src) return FALSE;
+    Settle();
     const QImage& from = src->Image();
     if (g_plainPainting || !Is32Bit(*m_image) || !Is32Bit(from)) {
         Painter().drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
@@ -464,11 +636,7 @@ std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height)
         return QtImageDC::InPlace(QImage(origin, width, height, stride, target->format()),
                                   clip.translated(-offset), dpiX, dpiY);
     }
-    if (!m_surfaceCache) {
-        auto surface = std::make_unique<QtImageDC>(width, height);
-        return surface;
-    }
-    return std::make_unique<QtImageDC>(&ReuseSurface(*m_surfaceCache, width, height), dpiX, dpiY);
+    return QtImageDC::Surface(m_surfaceCache, width, height, dpiX, dpiY);
 }
 
 BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy, UINT) {

@@ -55,6 +55,17 @@ class QtDCBase : public CDC {
 
 // An off-screen surface. It draws into an image the caller keeps (a window's surface reused
 // from frame to frame), or into one of its own, or into part of a window's backing image.
+//
+// A surface made for drawing a frame on (InPlace, Surface, or an image of its own) defers a
+// solid fill. Text from the glyph atlas laid over it one row of cells after another, as the
+// grid is drawn, is noted cell by cell; when the row is done, its scanlines are written one
+// after the other from left to right, each pixel once, the fill's colour in the gaps between
+// the cells. Filling a frame first and then copying cells over most of it wrote the pixels
+// twice, in a strided order that a frame too large for the cache paid for in misses.
+// Whatever else could see the pixels (Image(), a painter, a block copy to or from the
+// surface, another fill, text that does not fit the row, the end of the surface) first writes
+// what is still owed. The pixels come out as filling first would leave them. A context over an
+// image the caller keeps and may read at any time fills at once.
 class QtImageDC : public QtDCBase {
   public:
     // surfaceCache, when given, is the image compatible surfaces are made on, as below.
@@ -63,6 +74,10 @@ class QtImageDC : public QtDCBase {
     // A surface over part of a window's backing image: view shares its pixels, and nothing is
     // written outside bounds (what the window is repainting, in the view's coordinates).
     static std::unique_ptr<QtImageDC> InPlace(QImage view, const QRect& bounds, int dpiX, int dpiY);
+    // A surface of width x height: on cache (kept by the caller, reused while the size stays,
+    // read only through the surface while it lives), or on an image of its own without one.
+    static std::unique_ptr<QtImageDC> Surface(QImage* cache, int width, int height, int dpiX,
+                                              int dpiY);
     ~QtImageDC() override;
     QtImageDC(const QtImageDC&) = delete;
     QtImageDC& operator=(const QtImageDC&) = delete;
@@ -75,7 +90,11 @@ class QtImageDC : public QtDCBase {
     BOOL BitBlt(int x, int y, int width, int height, CDC& source, int sx, int sy,
                 UINT rop) override;
 
-    QImage& Image() { return *m_image; }
+    // The pixels, every fill owed made first.
+    QImage& Image() {
+        Settle();
+        return *m_image;
+    }
 
   protected:
     void StateChanged() override { m_atlas = nullptr; }
@@ -86,6 +105,43 @@ class QtImageDC : public QtDCBase {
     // Where pixels may be written.
     QRect Bounds() const { return m_inPlace ? m_bounds : m_image->rect(); }
 
+    // The deferred fill. Of its rectangle (left, top, right, bottom; right and bottom
+    // exclusive), rows above doneRows are final; rows from there to bandBottom are the band
+    // cells are being laid on, final left of written, then the cells noted and not yet
+    // written, up to end; the rest is still to fill. bits are the image's, which nothing can
+    // share while the fill is owed.
+    struct PendingFill {
+        uchar* bits = nullptr;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        QRgb value = 0;
+        int doneRows = 0, bandBottom = 0, written = 0, end = 0;
+    };
+    // A cell noted on the band: width pixels at x, its first row at src, the next srcStride
+    // bytes on. From left to right, none overlapping.
+    struct NotedCell {
+        const uchar* src;
+        qsizetype srcStride;
+        int x;
+        int width;
+    };
+    static constexpr int kMaxNotedCells = 256;
+    // The most characters of text that replace noted cells instead of writing the band.
+    static constexpr int kMaxReplaced = 4;
+
+    // Fills the part of rows [top, bottom) from left to right that the fill covers.
+    void FillOwed(int left, int right, int top, int bottom);
+    // Writes the band's noted cells and the gaps before them, and the fill on to upTo.
+    void WriteBand(int upTo);
+    // Writes everything still owed.
+    void Settle() {
+        if (m_pending) SettleNow();
+    }
+    void SettleNow();
+    // Opaque cells are about to cover columns [left, right) of rows [top, bottom). True when
+    // they lie on the band (which may start here), to be noted; false when they are to be
+    // drawn at once, nothing owed under them any more.
+    bool OnBand(int left, int right, int top, int bottom);
+
     std::unique_ptr<QImage> m_owned;
     QImage* m_image;
     QImage* m_surfaceCache = nullptr;
@@ -95,6 +151,11 @@ class QtImageDC : public QtDCBase {
     QRect m_bounds;
     std::unique_ptr<QPainter> m_painter; // opened only for text the atlas cannot draw
     void* m_atlas = nullptr;             // the atlas of the current font and colours
+    bool m_defers = false;               // fills are deferred, as above
+    bool m_pending = false;
+    PendingFill m_fill;
+    int m_notedCount = 0;
+    NotedCell m_noted[kMaxNotedCells];
 };
 
 // A context over a painter that is already active on its device.

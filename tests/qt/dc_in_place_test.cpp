@@ -88,7 +88,11 @@ QImage PaintThrough(const PainterSetup& setup, QtPainterDC::SurfacePlacement pla
         QtPainterDC window(&painter, &cache, placement);
         std::unique_ptr<CDC> surface = window.CreateCompatibleSurface(kSurfaceW, kSurfaceH);
         DrawPicture(*surface);
-        if (before) *before = target.copy();
+        if (before) {
+            // A surface owes a deferred fill until its pixels are looked at.
+            static_cast<QtImageDC&>(*surface).Image();
+            *before = target.copy();
+        }
         window.BitBlt(0, 0, kSurfaceW, kSurfaceH, *surface, 0, 0, SRCCOPY);
     }
     target.paintEngine()->setSystemClip(QRegion());

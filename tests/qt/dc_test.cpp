@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -198,6 +199,168 @@ TEST(QtDC, ABlockReachesATranslatedOrClippedPainterWhereThePainterWouldPutIt) {
             }
         }
         EXPECT_EQ(direct, expected) << (clipped ? "clipped" : "translated");
+    }
+}
+
+// A surface made for a frame owes its fill until the cells laid over it leave gaps, and writes
+// the cells and gaps row by row; the pixels must be what filling first gives, however the
+// drawing goes. Each case draws on a context over an image that fills at once, on a surface
+// looked at through Image(), and on a surface drawn in place in a window and copied back.
+struct DeferredFillCase {
+    const char* name;
+    void (*draw)(CDC& dc);
+};
+
+constexpr int kFrameW = 2100; // wider than the cells one row can note at a time
+constexpr int kFrameH = 40;
+
+void Fill(CDC& dc) {
+    dc.FillSolidRect(CRect{0, 0, kFrameW, kFrameH}, RGB(255, 255, 255));
+}
+void Colours(CDC& dc, COLORREF fg, COLORREF bg) {
+    dc.SetTextColor(fg);
+    dc.SetBkColor(bg);
+}
+
+const DeferredFillCase kDeferredFillCases[] = {
+    {"a frame: rows of cells with gaps, the caret's digits over their pairs",
+     [](CDC& dc) {
+         Fill(dc);
+         for (int y : {0, 16}) {
+             Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+             dc.TextOut(0, y, "0100");
+             dc.TextOut(40, y, "A5");
+             Colours(dc, RGB(255, 255, 255), RGB(255, 0, 0));
+             dc.TextOut(40, y, "A");
+             Colours(dc, RGB(255, 255, 255), RGB(0, 0, 128));
+             dc.TextOut(64, y, "7E");
+             Colours(dc, RGB(255, 255, 255), RGB(255, 0, 0));
+             dc.TextOut(72, y, "E");
+         }
+     }},
+    {"a digit over two noted cells, and over cells already written",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "0100");
+         dc.TextOut(40, 0, "A5");
+         Colours(dc, RGB(255, 255, 255), RGB(255, 0, 0));
+         dc.TextOut(44, 0, "9");
+         dc.TextOut(4, 0, "3");
+         Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+         dc.TextOut(64, 0, "7E");
+     }},
+    {"cells cut at every edge of the surface",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(-3, -5, "A5");
+         dc.TextOut(0, -5, "7"); // where the cut cell starts, whole
+         dc.TextOut(20, -5, "0F");
+         dc.TextOut(kFrameW - 5, 30, "7E");
+         dc.TextOut(kFrameW - 20, 30, "12");
+     }},
+    {"rows out of order",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 16, "12");
+         dc.TextOut(0, 0, "34");
+         dc.TextOut(24, 16, "56");
+         dc.TextOut(8, 30, "78");
+     }},
+    {"cells across the rows of the cells before them, and between their places",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "AB");
+         dc.TextOut(20, 8, "CD");
+         dc.TextOut(40, 0, "EF");
+         dc.TextOut(44, 0, "9");
+         dc.TextOut(60, 0, "01");
+     }},
+    {"a fill and a block copied over it, no text",
+     [](CDC& dc) {
+         Fill(dc);
+         std::unique_ptr<CDC> other = dc.CreateCompatibleSurface(30, 20);
+         other->FillSolidRect(CRect{0, 0, 30, 20}, RGB(0, 128, 0));
+         dc.BitBlt(10, 5, 30, 20, *other, 0, 0, SRCCOPY);
+     }},
+    {"a second fill over cells, and text on it",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "ABCDEF");
+         dc.FillSolidRect(CRect{10, 4, 30, 20}, RGB(0, 128, 0));
+         Colours(dc, RGB(0, 0, 0), RGB(0, 128, 0));
+         dc.TextOut(12, 4, "9");
+         dc.TextOut(12, 16, "8");
+     }},
+    {"text the atlas cannot draw, between cells of a row",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "AB");
+         dc.TextOut(24, 0, "\xC3\xA9");
+         dc.TextOut(40, 0, "CD");
+     }},
+    {"a fill smaller than the surface, text reaching out of it",
+     [](CDC& dc) {
+         dc.FillSolidRect(CRect{8, 4, 40, 30}, RGB(255, 255, 0));
+         Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+         dc.TextOut(0, 8, "ABCDEFGH");
+         dc.TextOut(16, 24, "12");
+         dc.TextOut(4, 2, "3");
+     }},
+    {"more cells on a row than are noted at once, one drawn again over a written one",
+     [](CDC& dc) {
+         Fill(dc);
+         for (int i = 0; i < 260; ++i)
+             dc.TextOut(i * 8, 0, i % 2 ? "5" : "A");
+         Colours(dc, RGB(255, 255, 255), RGB(255, 0, 0));
+         dc.TextOut(80, 0, "7");
+         dc.TextOut(2000, 0, "7");
+     }},
+    {"a font of another height on the row",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "AB");
+         const CFont small = GridFont(12);
+         const CFont* old = dc.SelectObject(&small);
+         dc.TextOut(24, 0, "CD");
+         dc.SelectObject(old);
+         dc.TextOut(48, 0, "EF");
+     }},
+};
+
+TEST(QtDC, ASurfaceThatDefersItsFillShowsWhatFillingFirstShows) {
+    const CFont font = GridFont(16);
+    for (const DeferredFillCase& c : kDeferredFillCases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](CDC& dc) {
+            dc.SelectObject(&font);
+            c.draw(dc);
+            dc.SelectObject(nullptr);
+        };
+        QImage expected = Image(kFrameW, kFrameH, kMagenta);
+        {
+            QtImageDC at_once(&expected);
+            draw(at_once);
+        }
+
+        QImage cache = Image(kFrameW, kFrameH, kMagenta);
+        {
+            const std::unique_ptr<QtImageDC> surface =
+                QtImageDC::Surface(&cache, kFrameW, kFrameH, 96, 96);
+            draw(*surface);
+            EXPECT_EQ(surface->Image(), expected) << "looked at through the surface";
+        }
+
+        QImage window = Image(kFrameW + 10, kFrameH + 6, kMagenta);
+        {
+            QPainter painter(&window);
+            painter.translate(7, 4);
+            QImage unused;
+            QtPainterDC dc(&painter, &unused, QtPainterDC::kSurfaceInPlace);
+            std::unique_ptr<CDC> surface = dc.CreateCompatibleSurface(kFrameW, kFrameH);
+            draw(*surface);
+            dc.BitBlt(0, 0, kFrameW, kFrameH, *surface, 0, 0, SRCCOPY);
+        }
+        EXPECT_EQ(window.copy(7, 4, kFrameW, kFrameH), expected) << "drawn in place";
     }
 }
 
