@@ -169,14 +169,7 @@ class IcoIconEngine : public QIconEngine {
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
             image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        QPixmap pixmap = QPixmap::fromImage(std::move(image));
-        if (mode != QIcon::Normal) {
-            QStyleOption option;
-            option.palette = QGuiApplication::palette();
-            if (const QStyle* style = QApplication::style())
-                pixmap = style->generatedIconPixmap(mode, pixmap, &option);
-        }
-        return pixmap;
+        return QtIconPixmapInMode(QPixmap::fromImage(std::move(image)), mode);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -254,4 +247,14 @@ QImage QtMaskToolbarBackground(const QImage& image) {
             if ((line[x] & 0x00FFFFFF) == (grey & 0x00FFFFFF)) line[x] = 0;
     }
     return out;
+}
+
+QPixmap QtIconPixmapInMode(QPixmap pixmap, QIcon::Mode mode) {
+    if (mode != QIcon::Normal) {
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        if (const QStyle* style = QApplication::style())
+            pixmap = style->generatedIconPixmap(mode, pixmap, &option);
+    }
+    return pixmap;
 }

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <span>
 
-class QIcon;
+#include <QIcon>
+
 class QImage;
+class QPixmap;
 struct BmpImage;
 
 struct QtImageSources {
@@ -27,6 +29,10 @@ QImage QtLoadBitmapResource(UINT id);
 // are read again then, so they must last as long as the program); an empty icon when there is
 // none.
 QIcon QtLoadIconResource(UINT id);
+
+// An icon engine's image in the given mode: as it is for Normal, otherwise as the style draws
+// disabled, active or selected icons.
+QPixmap QtIconPixmapInMode(QPixmap pixmap, QIcon::Mode mode);
 
 // The toolbar colour that stands for "no image here": light grey, 192, 192, 192.
 QImage QtMaskToolbarBackground(const QImage& image);

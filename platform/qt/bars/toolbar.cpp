@@ -159,14 +159,7 @@ class PixelIconEngine : public QIconEngine {
     explicit PixelIconEngine(QImage image) : m_image(std::move(image)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        QPixmap pixmap = QPixmap::fromImage(Scaled(size));
-        if (mode != QIcon::Normal) {
-            QStyleOption option;
-            option.palette = QGuiApplication::palette();
-            if (const QStyle* style = QApplication::style())
-                pixmap = style->generatedIconPixmap(mode, pixmap, &option);
-        }
-        return pixmap;
+        return QtIconPixmapInMode(QPixmap::fromImage(Scaled(size)), mode);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
         return pixmap(size, mode, state);
