@@ -1,6 +1,6 @@
 #include "platform/qt/print/print_loader.h"
-#include "platform/core/framework_texts.h"
 
+#include "platform/core/framework_texts.h"
 #include "platform/core/services.h"
 #include "platform/qt/print/print_module.h"
 #include "platform/qt/qt_services.h"
@@ -55,6 +55,8 @@ IQtPrintModule* QtPrintingService::Module() {
         }
     }
     if (const char* error = dlerror()) reason = error;
+    // A file that loaded but is not the module is let go, so the next try starts afresh.
+    if (handle) dlclose(handle);
     AfxMessageBox(texts::kCannotLoadPrintingOpen + path + texts::kQuotedNameClose +
                   (reason.empty() ? std::string() : "\n" + reason));
     return nullptr;
