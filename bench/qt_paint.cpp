@@ -76,9 +76,11 @@ void EvictCaches() {
 
 // OnDraw as the window's paint gives it: through a painter on a 32-bit backing image (the
 // format of Qt's raster backing store), the grid's surface drawn in place.
-void DrawInPlace(QImage& target, QImage& surface, Editor& editor = *g_editor) {
+// With memory, only what changed since the last frame is written, as in the window.
+void DrawInPlace(QImage& target, QImage& surface, Editor& editor = *g_editor,
+                 QtFrameMemory* memory = nullptr) {
     QPainter painter(&target);
-    QtPainterDC dc(&painter, &surface, QtPainterDC::kSurfaceInPlace);
+    QtPainterDC dc(&painter, &surface, QtPainterDC::kSurfaceInPlace, memory);
     editor.view.OnDraw(&dc);
 }
 
@@ -113,9 +115,12 @@ void BM_FullRepaintApart(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintApart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Argument 1: the last frame is kept (QtFrameMemory), as the window keeps it.
 void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage surface;
+    QtFrameMemory memory;
+    QtFrameMemory* kept = state.range(0) != 0 ? &memory : nullptr;
     bool down = true;
     for (auto _ : state) {
         if (down)
@@ -123,17 +128,25 @@ void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
         else
             g_editor->view.LineUp();
         down = !down;
-        DrawInPlace(target, surface);
+        DrawInPlace(target, surface, *g_editor, kept);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_ScrollOneRowAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ScrollOneRowAndRepaint)
+    ->ArgName("kept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // The same on the 255-byte rows, 75 bytes of each in view: the frame is nearly all glyphs.
-// Argument 1: the caches are emptied before each frame (not timed), as a key press finds them.
+// cold 1: the caches are emptied before each frame (not timed), as a key press finds them;
+// kept 1: the last frame is kept.
 void BM_WideRowsScrollOneRowAndRepaint(benchmark::State& state) {
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage surface;
+    QtFrameMemory memory;
+    QtFrameMemory* kept = state.range(1) != 0 ? &memory : nullptr;
     bool down = true;
     const bool cold = state.range(0) != 0;
     for (auto _ : state) {
@@ -147,18 +160,17 @@ void BM_WideRowsScrollOneRowAndRepaint(benchmark::State& state) {
         else
             g_wide->view.LineUp();
         down = !down;
-        DrawInPlace(target, surface, *g_wide);
+        DrawInPlace(target, surface, *g_wide, kept);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
 BENCHMARK(BM_WideRowsScrollOneRowAndRepaint)
-    ->ArgName("cold")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"cold", "kept"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// The whole paint event of the window: OnDraw into the backing store.
+// The whole paint event of the window: OnDraw into the backing store, over the same frame.
 void BM_PaintEvent(benchmark::State& state) {
     QWidget* canvas = g_editor->window.Canvas();
     for (auto _ : state)

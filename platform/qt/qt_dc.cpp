@@ -306,13 +306,23 @@ QtImageDC::QtImageDC(int width, int height)
           std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
       m_image(m_owned.get()), m_dpiX(96), m_dpiY(96), m_defers(true) {}
 
-QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY)
+QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY,
+                     QtFrameMemory* memory)
     : m_owned(std::make_unique<QImage>(std::move(view))), m_image(m_owned.get()), m_dpiX(dpiX),
-      m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()), m_defers(true) {}
+      m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()), m_defers(true) {
+    if (!memory) return;
+    const QtFrameMemory::Key key{m_image->constBits(), m_image->bytesPerLine(), m_image->width(),
+                                 m_image->height(), m_bounds};
+    if (!(memory->m_key == key)) {
+        memory->Forget();
+        memory->m_key = key;
+    }
+    m_memory = memory;
+}
 
 std::unique_ptr<QtImageDC> QtImageDC::InPlace(QImage view, const QRect& bounds, int dpiX,
-                                              int dpiY) {
-    return std::unique_ptr<QtImageDC>(new QtImageDC(std::move(view), bounds, dpiX, dpiY));
+                                              int dpiY, QtFrameMemory* memory) {
+    return std::unique_ptr<QtImageDC>(new QtImageDC(std::move(view), bounds, dpiX, dpiY, memory));
 }
 
 std::unique_ptr<QtImageDC> QtImageDC::Surface(QImage* cache, int width, int height, int dpiX,
@@ -331,6 +341,8 @@ std::unique_ptr<QtImageDC> QtImageDC::Surface(QImage* cache, int width, int heig
 QtImageDC::~QtImageDC() {
     Settle();
     if (m_painter) m_painter->end();
+    // What the last frame had past this one's bands is not there any more, or not known.
+    if (m_memory) m_memory->m_bands.resize(m_band);
 }
 
 void QtImageDC::FillOwed(int left, int right, int top, int bottom) {
@@ -347,6 +359,13 @@ void QtImageDC::FillOwed(int left, int right, int top, int bottom) {
 void QtImageDC::WriteBand(int upTo) {
     PendingFill& f = m_fill;
     upTo = std::min(upTo, f.right);
+    if (m_memory) {
+        if (f.written == f.left && upTo == f.right) {
+            WriteBandAgainst(Recall(f.doneRows, f.bandBottom));
+            return;
+        }
+        Lose(); // a band written in parts
+    }
     // Locals: the stores below go through byte pointers, which could alias any member, and
     // every member read again after a store would wait on the stores before it.
     const qsizetype stride = m_image->bytesPerLine();
@@ -372,13 +391,117 @@ void QtImageDC::WriteBand(int upTo) {
     f.written = f.end = std::max(f.end, upTo);
 }
 
+const QtFrameMemory::Band* QtImageDC::Recall(int top, int bottom) const {
+    if (!m_memory || m_band >= m_memory->m_bands.size()) return nullptr;
+    const QtFrameMemory::Band& band = m_memory->m_bands[m_band];
+    const PendingFill& f = m_fill;
+    if (band.top != top || band.bottom != bottom || band.left != f.left || band.right != f.right ||
+        band.value != f.value)
+        return nullptr;
+    return &band;
+}
+
+void QtImageDC::Remember(int top, int bottom, int cells) {
+    std::vector<QtFrameMemory::Band>& bands = m_memory->m_bands;
+    if (m_band == bands.size()) bands.emplace_back();
+    QtFrameMemory::Band& band = bands[m_band++];
+    band.top = top;
+    band.bottom = bottom;
+    band.left = m_fill.left;
+    band.right = m_fill.right;
+    band.value = m_fill.value;
+    band.cells.resize(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i)
+        band.cells[static_cast<std::size_t>(i)] = {m_noted[i].src, m_noted[i].x, m_noted[i].width};
+}
+
+void QtImageDC::WriteBandAgainst(const QtFrameMemory::Band* before) {
+    PendingFill& f = m_fill;
+    const int top = f.doneRows, rows = f.bandBottom - f.doneRows, right = f.right;
+    const int count = m_notedCount;
+    // What to write of each scanline: every noted cell not already there, and the gaps
+    // between them where anything but the fill was.
+    std::vector<QtFrameMemory::Span>& spans = m_memory->m_spans;
+    spans.clear();
+    const QtFrameMemory::Cell* old = before ? before->cells.data() : nullptr;
+    const std::size_t oldCount = before ? before->cells.size() : 0;
+    std::size_t j = 0; // the first old cell that ends past where the walk is
+    const auto passTo = [&](int x) {
+        while (j < oldCount && old[j].x + old[j].width <= x)
+            ++j;
+    };
+    const auto gap = [&](int from, int to) {
+        if (from >= to) return;
+        if (!before) {
+            spans.push_back({nullptr, 0, from, to - from});
+            return;
+        }
+        passTo(from);
+        for (std::size_t k = j; k < oldCount && old[k].x < to; ++k) {
+            const int l = std::max(from, old[k].x), r = std::min(to, old[k].x + old[k].width);
+            if (l < r) spans.push_back({nullptr, 0, l, r - l});
+        }
+    };
+    int at = f.written;
+    for (int i = 0; i < count; ++i) {
+        const NotedCell& c = m_noted[i];
+        gap(at, std::min(c.x, right));
+        at = c.x + c.width;
+        if (before) {
+            passTo(c.x);
+            if (j < oldCount && old[j] == QtFrameMemory::Cell{c.src, c.x, c.width}) continue;
+        }
+        spans.push_back({c.src, c.srcStride, c.x, c.width});
+    }
+    gap(at, right);
+
+    const qsizetype stride = m_image->bytesPerLine();
+    const Pixels4 fill = {f.value, f.value, f.value, f.value};
+    const QtFrameMemory::Span* const first = spans.data();
+    const QtFrameMemory::Span* const last = first + spans.size();
+    uchar* row = f.bits + top * stride;
+    for (int r = 0; r < rows; ++r, row += stride) {
+        for (const QtFrameMemory::Span* s = first; s != last; ++s) {
+            if (s->src)
+                CopyBytes(row + s->x * 4, s->src + r * s->srcStride, s->width * 4);
+            else
+                FillBytes(row + s->x * 4, fill, s->width * 4);
+        }
+    }
+    Remember(top, top + rows, count);
+    m_notedCount = 0;
+    f.written = f.end = right;
+}
+
+void QtImageDC::FillRowsOwed(int top, int bottom) {
+    const PendingFill& f = m_fill;
+    if (!m_memory) {
+        FillOwed(f.left, f.right, top, bottom);
+        return;
+    }
+    top = std::max(top, f.top);
+    bottom = std::min(bottom, f.bottom);
+    if (top >= bottom) return;
+    // As a band without cells: the fill on rows no text reached.
+    const int doneRows = m_fill.doneRows, bandBottom = m_fill.bandBottom;
+    const int noted = m_notedCount;
+    m_fill.doneRows = top;
+    m_fill.bandBottom = bottom;
+    m_fill.written = m_fill.left;
+    m_notedCount = 0;
+    WriteBandAgainst(Recall(top, bottom));
+    m_fill.doneRows = doneRows;
+    m_fill.bandBottom = bandBottom;
+    m_notedCount = noted;
+}
+
 void QtImageDC::SettleNow() {
     PendingFill& f = m_fill;
     if (f.bandBottom > f.doneRows) {
         WriteBand(f.right);
         f.doneRows = f.bandBottom;
     }
-    FillOwed(f.left, f.right, f.doneRows, f.bottom);
+    FillRowsOwed(f.doneRows, f.bottom);
     m_pending = false;
 }
 
@@ -394,7 +517,7 @@ bool QtImageDC::OnBand(int left, int right, int top, int bottom) {
             WriteBand(f.right);
             f.doneRows = f.bandBottom;
         }
-        FillOwed(f.left, f.right, f.doneRows, bandTop);
+        FillRowsOwed(f.doneRows, bandTop);
         f.doneRows = bandTop;
         f.bandBottom = bandBottom;
         f.written = f.end = f.left;
@@ -408,6 +531,7 @@ bool QtImageDC::OnBand(int left, int right, int top, int bottom) {
 
 QPainter& QtImageDC::Painter() {
     Settle();
+    Lose();
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_image);
         if (m_inPlace) m_painter->setClipRect(m_bounds);
@@ -497,6 +621,7 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
         }
     }
 
+    Lose();
     const qsizetype stride = m_image->bytesPerLine();
     // Once: every bits() call checks for sharing, and a frame has thousands of these.
     uchar* bits = m_pending ? m_fill.bits : m_image->bits();
@@ -522,6 +647,12 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
         Painter().fillRect(QRect(left, top, width, height), QtColor(color));
         return;
     }
+    if (m_memory) {
+        Settle();
+        // Bands of two fills would overlap, and the memory holds one frame's.
+        if (m_filled) Lose();
+        m_filled = true;
+    }
     const QRect bounds = Bounds();
     if (!Clip(left, width, unused, bounds.left(), bounds.right() + 1) ||
         !Clip(top, height, unused, bounds.top(), bounds.bottom() + 1))
@@ -534,6 +665,7 @@ void QtImageDC::FillSolidRect(const CRect& rect, COLORREF color) {
         m_pending = true;
         return;
     }
+    Lose();
     const qsizetype stride = m_image->bytesPerLine();
     FillRows(bits + top * stride + left * 4, stride, value, width, height);
 }
@@ -561,6 +693,7 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
     auto* src = dynamic_cast<QtImageDC*>(&source);
     if (!src) return FALSE;
     Settle();
+    Lose();
     const QImage& from = src->Image();
     if (g_plainPainting || !Is32Bit(*m_image) || !Is32Bit(from)) {
         Painter().drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
@@ -580,18 +713,22 @@ BOOL QtImageDC::BitBlt(int x, int y, int width, int height, CDC& source, int sx,
 
 // ---- painter --------------------------------------------------------------------------------
 
-QtPainterDC::QtPainterDC(QPainter* painter, QImage* surfaceCache, SurfacePlacement placement)
-    : m_painter(painter), m_surfaceCache(surfaceCache), m_placement(placement) {}
+QtPainterDC::QtPainterDC(QPainter* painter, QImage* surfaceCache, SurfacePlacement placement,
+                         QtFrameMemory* memory)
+    : m_painter(painter), m_surfaceCache(surfaceCache), m_placement(placement),
+      m_memory(placement == kSurfaceInPlace ? memory : nullptr) {}
 
 CSize QtPainterDC::GetTextExtent(std::string_view text) {
     return MeasureText(m_painter->device(), text);
 }
 
 BOOL QtPainterDC::TextOut(int x, int y, std::string_view text) {
+    Forget();
     return PaintText(*m_painter, m_painter->device(), x, y, text);
 }
 
 void QtPainterDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    Forget();
     m_bg = color;
     StateChanged();
     m_painter->fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), QtColor(color));
@@ -634,8 +771,9 @@ std::unique_ptr<CDC> QtPainterDC::CreateCompatibleSurface(int width, int height)
         const qsizetype stride = target->bytesPerLine();
         uchar* origin = target->bits() + offset.y() * stride + offset.x() * 4;
         return QtImageDC::InPlace(QImage(origin, width, height, stride, target->format()),
-                                  clip.translated(-offset), dpiX, dpiY);
+                                  clip.translated(-offset), dpiX, dpiY, m_memory);
     }
+    Forget(); // the surface is copied to the window
     return QtImageDC::Surface(m_surfaceCache, width, height, dpiX, dpiY);
 }
 
@@ -660,6 +798,7 @@ BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int s
         const auto bytes = static_cast<std::size_t>(block.width()) * 4;
         // A surface drawn in place, going back where it lies: it is already there.
         if (to == rows && stride == from.bytesPerLine()) return TRUE;
+        Forget();
         if (SharesMemory(*target, from)) {
             // Elsewhere in the image it is part of: through a copy, so that no row of the
             // block is read after it has been overwritten.
@@ -670,6 +809,7 @@ BOOL QtPainterDC::BitBlt(int x, int y, int width, int height, CDC& source, int s
         CopyRows(to, stride, rows, from.bytesPerLine(), bytes, block.height());
         return TRUE;
     }
+    Forget();
     m_painter->drawImage(QPoint(x, y), from, QRect(sx, sy, width, height));
     return TRUE;
 }

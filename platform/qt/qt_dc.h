@@ -18,9 +18,65 @@
 #include <QRect>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
+
+// What the frame drawn in place in a window's backing image last wrote there, band of rows by
+// band of rows: the fill's colour and the atlas cells laid over it. The next frame drawn on
+// the same part of the same image writes only what would come out otherwise: a one-row move
+// of the grid leaves the gaps between the cells, the white past the rows and every digit that
+// stays where it was as they are, and a 1920 x 1080 frame is 8 MB of stores to the memory
+// bus when written whole.
+//
+// The window keeps it from one paint to the next and must Forget() it whenever anything other
+// than these frames may have changed those pixels: a resize, a move, a hide, a paint that was
+// not drawn in place. A frame that writes anything it cannot describe forgets it too. Glyphs
+// are known by their place in the atlas, which lives as long as the program.
+class QtFrameMemory {
+  public:
+    void Forget() {
+        m_bands.clear();
+        m_key = {};
+    }
+    bool Empty() const { return m_bands.empty(); }
+
+  private:
+    friend class QtImageDC;
+    struct Cell {
+        const uchar* src; // the cell's first row in the atlas
+        int x;
+        int width;
+        bool operator==(const Cell&) const = default;
+    };
+    // Rows [top, bottom), columns [left, right): the fill's value, these cells over it.
+    struct Band {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        QRgb value = 0;
+        std::vector<Cell> cells;
+    };
+    // Where the frame lay: its first pixel, the image's stride, its size, and what could be
+    // written of it.
+    struct Key {
+        const uchar* origin = nullptr;
+        qsizetype stride = 0;
+        int width = 0, height = 0;
+        QRect bounds;
+        bool operator==(const Key&) const = default;
+    };
+    // A span of a scanline to write: width pixels at x, from src on (rows srcStride bytes
+    // apart) or, without src, the fill's colour.
+    struct Span {
+        const uchar* src;
+        qsizetype srcStride;
+        int x;
+        int width;
+    };
+    Key m_key;
+    std::vector<Band> m_bands;
+    std::vector<Span> m_spans; // kept for the next band's use
+};
 
 class QtDCBase : public CDC {
   public:
@@ -73,7 +129,9 @@ class QtImageDC : public QtDCBase {
     QtImageDC(int width, int height);
     // A surface over part of a window's backing image: view shares its pixels, and nothing is
     // written outside bounds (what the window is repainting, in the view's coordinates).
-    static std::unique_ptr<QtImageDC> InPlace(QImage view, const QRect& bounds, int dpiX, int dpiY);
+    // With memory, what the last frame drawn there wrote is left as it is (see QtFrameMemory).
+    static std::unique_ptr<QtImageDC> InPlace(QImage view, const QRect& bounds, int dpiX, int dpiY,
+                                              QtFrameMemory* memory = nullptr);
     // A surface of width x height: on cache (kept by the caller, reused while the size stays,
     // read only through the surface while it lives), or on an image of its own without one.
     static std::unique_ptr<QtImageDC> Surface(QImage* cache, int width, int height, int dpiX,
@@ -91,7 +149,7 @@ class QtImageDC : public QtDCBase {
                 UINT rop) override;
 
     // The pixels, every fill owed made first.
-    QImage& Image() {
+    const QImage& Image() {
         Settle();
         return *m_image;
     }
@@ -100,7 +158,7 @@ class QtImageDC : public QtDCBase {
     void StateChanged() override { m_atlas = nullptr; }
 
   private:
-    QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY);
+    QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY, QtFrameMemory* memory);
     QPainter& Painter();
     // Where pixels may be written.
     QRect Bounds() const { return m_inPlace ? m_bounds : m_image->rect(); }
@@ -124,7 +182,7 @@ class QtImageDC : public QtDCBase {
         int x;
         int width;
     };
-    static constexpr int kMaxNotedCells = 256;
+    static constexpr int kMaxNotedCells = 512;
     // The most characters of text that replace noted cells instead of writing the band.
     static constexpr int kMaxReplaced = 4;
 
@@ -132,6 +190,21 @@ class QtImageDC : public QtDCBase {
     void FillOwed(int left, int right, int top, int bottom);
     // Writes the band's noted cells and the gaps before them, and the fill on to upTo.
     void WriteBand(int upTo);
+    // The same for a whole band, against the band the memory holds for its rows.
+    void WriteBandAgainst(const QtFrameMemory::Band* before);
+    // Fills rows [top, bottom) of the fill whole, against the memory.
+    void FillRowsOwed(int top, int bottom);
+    // The band the memory holds at the frame's next band, if it covers these rows of the fill.
+    const QtFrameMemory::Band* Recall(int top, int bottom) const;
+    // Notes these rows of the fill, with the cells noted on them, as the frame's next band.
+    void Remember(int top, int bottom, int cells);
+    // Something is written that the memory cannot describe: it is forgotten, and the rest of
+    // the frame is written whole.
+    void Lose() {
+        if (!m_memory) return;
+        m_memory->Forget();
+        m_memory = nullptr;
+    }
     // Writes everything still owed.
     void Settle() {
         if (m_pending) SettleNow();
@@ -156,6 +229,9 @@ class QtImageDC : public QtDCBase {
     PendingFill m_fill;
     int m_notedCount = 0;
     NotedCell m_noted[kMaxNotedCells];
+    QtFrameMemory* m_memory = nullptr; // while the frame is one it can describe
+    std::size_t m_band = 0;            // the frame's next band in it
+    bool m_filled = false;             // a fill was deferred on this surface
 };
 
 // A context over a painter that is already active on its device.
@@ -171,8 +247,12 @@ class QtPainterDC : public QtDCBase {
     };
     // surfaceCache, when given, is the image compatible surfaces are made on: it is kept by
     // the caller and reused while the size stays the same.
+    // memory, with kSurfaceInPlace, is the window's memory of its last frame: in-place surfaces
+    // use it, and anything else this context draws forgets it. Only for a backing image that
+    // keeps its pixels from one paint to the next (not a translucent window's).
     explicit QtPainterDC(QPainter* painter, QImage* surfaceCache = nullptr,
-                         SurfacePlacement placement = kSurfaceApart);
+                         SurfacePlacement placement = kSurfaceApart,
+                         QtFrameMemory* memory = nullptr);
 
     CSize GetTextExtent(std::string_view text) override;
     BOOL TextOut(int x, int y, std::string_view text) override;
@@ -188,6 +268,12 @@ class QtPainterDC : public QtDCBase {
     QPainter* m_painter;
     QImage* m_surfaceCache;
     SurfacePlacement m_placement;
+    QtFrameMemory* m_memory;
+
+  private:
+    void Forget() {
+        if (m_memory) m_memory->Forget();
+    }
 };
 
 // Plain painting: every text, fill and copy goes through QPainter, and no surface is drawn in

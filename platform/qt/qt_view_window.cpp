@@ -163,10 +163,20 @@ class QtViewCanvas : public QWidget {
         QPainter painter(this);
         // The view's off-screen surface is drawn in place, in the window's backing image: Qt
         // shows that image in one block once the paint is over.
-        QtPainterDC dc(&painter, &m_window->m_surface, QtPainterDC::kSurfaceInPlace);
+        // A translucent window's backing store is cleared before each paint: nothing of the
+        // last frame is left there to keep.
+        QtFrameMemory* memory = window()->testAttribute(Qt::WA_TranslucentBackground)
+                                    ? nullptr
+                                    : &m_window->m_frameMemory;
+        QtPainterDC dc(&painter, &m_window->m_surface, QtPainterDC::kSurfaceInPlace, memory);
         m_window->Dispatch(WM_PAINT, {}, [&] { m_window->m_wnd->OnPaint(dc); });
     }
+    // After these the backing image may hold anything where the canvas is.
+    void moveEvent(QMoveEvent*) override { m_window->m_frameMemory.Forget(); }
+    void showEvent(QShowEvent*) override { m_window->m_frameMemory.Forget(); }
+    void hideEvent(QHideEvent*) override { m_window->m_frameMemory.Forget(); }
     void resizeEvent(QResizeEvent*) override {
+        m_window->m_frameMemory.Forget();
         m_window->Dispatch(WM_SIZE, {},
                            [&] { m_window->m_wnd->OnSize(SIZE_RESTORED, width(), height()); });
     }

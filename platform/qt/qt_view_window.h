@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/wnd.h"
+#include "platform/qt/qt_dc.h"
 #include "platform/qt/qt_scroll_bar.h"
 #include "platform/qt/view_accessible.h"
 
@@ -56,6 +57,7 @@ class QtViewWindow : public QWidget, public IWindowHost, public IAccessibleCanva
     QtScrollBar* m_vbar;
     QtScrollBar* m_hbar;
     QImage m_surface;
+    QtFrameMemory m_frameMemory; // what the last paint drew in place in the backing image
     QImage m_measure; // what a context from GetDC draws on outside painting
     Message m_current;
 };

@@ -15,6 +15,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -222,7 +225,39 @@ void Colours(CDC& dc, COLORREF fg, COLORREF bg) {
     dc.SetBkColor(bg);
 }
 
+// Rows of a grid as the view draws them, from the given row of a file on: a header, pairs in
+// their gaps, a selected pair and the caret's digit over it.
+void Grid(CDC& dc, int first, COLORREF paper = RGB(255, 255, 255)) {
+    dc.FillSolidRect(CRect{0, 0, kFrameW, kFrameH}, paper);
+    for (int row = 0; row < 3; ++row) {
+        const int y = row * 16, n = first + row;
+        Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+        dc.TextOut(0, y, n % 2 ? "10001000:" : "10002000:");
+        for (int j = 0; j < 8; ++j) {
+            const char pair[2] = {"0123456789ABCDEF"[(n + j) % 16], "0123456789ABCDEF"[j]};
+            if (n == 1 && j == 3) Colours(dc, RGB(255, 255, 255), RGB(0, 0, 128));
+            dc.TextOut(90 + j * 24, y, std::string_view(pair, 2));
+            Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+        }
+    }
+}
+
+const DeferredFillCase kCellsAlone = {"cells alone", [](CDC& dc) {
+                                           Fill(dc);
+                                           dc.TextOut(0, 0, "ABCDEF");
+                                       }};
+
 const DeferredFillCase kDeferredFillCases[] = {
+    kCellsAlone,
+    {"a grid's rows", [](CDC& dc) { Grid(dc, 0); }},
+    {"the same grid a row further on", [](CDC& dc) { Grid(dc, 1); }},
+    {"the grid on another colour", [](CDC& dc) { Grid(dc, 0, RGB(192, 192, 192)); }},
+    {"the same cells, and a second fill beside them",
+     [](CDC& dc) {
+         Fill(dc);
+         dc.TextOut(0, 0, "ABCDEF");
+         dc.FillSolidRect(CRect{60, 2, 90, 10}, RGB(0, 128, 0));
+     }},
     {"a frame: rows of cells with gaps, the caret's digits over their pairs",
      [](CDC& dc) {
          Fill(dc);
@@ -361,6 +396,53 @@ TEST(QtDC, ASurfaceThatDefersItsFillShowsWhatFillingFirstShows) {
             dc.BitBlt(0, 0, kFrameW, kFrameH, *surface, 0, 0, SRCCOPY);
         }
         EXPECT_EQ(window.copy(7, 4, kFrameW, kFrameH), expected) << "drawn in place";
+    }
+}
+
+// A frame drawn in place in a window that keeps its last frame writes only what changed; after
+// any frame, or after the window drew something else, the window must show what drawing the
+// next frame whole shows.
+TEST(QtDC, AFrameOverTheLastShowsWhatItShowsDrawnWhole) {
+    const CFont font = GridFont(16);
+    const auto draw = [&](CDC& dc, const DeferredFillCase& c) {
+        dc.SelectObject(&font);
+        c.draw(dc);
+        dc.SelectObject(nullptr);
+    };
+    const auto inPlace = [&](QImage& window, QtFrameMemory* memory, const DeferredFillCase* c) {
+        QPainter painter(&window);
+        painter.translate(7, 4);
+        QImage unused;
+        QtPainterDC dc(&painter, &unused, QtPainterDC::kSurfaceInPlace, memory);
+        if (!c) {
+            // What the view does without an image: a fill straight on the window's context.
+            dc.FillSolidRect(CRect{0, 0, kFrameW, kFrameH}, RGB(0, 128, 0));
+            return;
+        }
+        std::unique_ptr<CDC> surface = dc.CreateCompatibleSurface(kFrameW, kFrameH);
+        draw(*surface, *c);
+        dc.BitBlt(0, 0, kFrameW, kFrameH, *surface, 0, 0, SRCCOPY);
+    };
+    const std::size_t n = std::size(kDeferredFillCases);
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = 0; b < n; ++b) {
+            // Between the two: nothing, a fill straight on the window, a frame of fewer bands.
+            for (const int between : {0, 1, 2}) {
+                SCOPED_TRACE(std::string(kDeferredFillCases[a].name) + ", then " +
+                             kDeferredFillCases[b].name + " (" + std::to_string(between) + ")");
+                QImage window = Image(kFrameW + 10, kFrameH + 6, kMagenta);
+                QImage whole = window;
+                QtFrameMemory memory;
+                for (QImage* image : {&window, &whole}) {
+                    QtFrameMemory* kept = image == &window ? &memory : nullptr;
+                    inPlace(*image, kept, &kDeferredFillCases[a]);
+                    if (between == 1) inPlace(*image, kept, nullptr);
+                    if (between == 2) inPlace(*image, kept, &kCellsAlone);
+                    inPlace(*image, kept, &kDeferredFillCases[b]);
+                }
+                ASSERT_EQ(window, whole);
+            }
+        }
     }
 }
 

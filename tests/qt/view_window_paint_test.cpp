@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -80,6 +81,25 @@ TEST_F(ViewWindowPaintTest, TheWindowShowsTheGridTheViewDrawsAfterEveryChange) {
         {"left", &CtolvanView::CaretLeft}};
     for (const auto& [what, step] : steps) {
         (view.*step)();
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(canvas), Drawn()) << what;
+    }
+    // Each paint writes only what changed since the last: after these the backing image holds
+    // nothing that can be kept.
+    const QSize size = window.size();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"smaller", [&] { window.resize(size / 2); }},
+        {"as large again, a row down", [&] {
+             window.resize(size);
+             view.LineDown();
+         }},
+        {"hidden and shown again", [&] {
+             window.hide();
+             QApplication::processEvents();
+             window.show();
+         }}};
+    for (const auto& [what, change] : changes) {
+        change();
         QApplication::processEvents();
         EXPECT_EQ(Shown(canvas), Drawn()) << what;
     }
