@@ -234,7 +234,11 @@ void Grid(CDC& dc, int first, COLORREF paper = RGB(255, 255, 255)) {
         Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
         dc.TextOut(0, y, n % 2 ? "10001000:" : "10002000:");
         for (int j = 0; j < 8; ++j) {
-            const char pair[2] = {"0123456789ABCDEF"[(n + j) % 16], "0123456789ABCDEF"[j]};
+            // From one row to the next the high digit changes every other row, the low one
+            // every row but on every third pair.
+            const int low = j % 3 ? n + j : j;
+            const char pair[2] = {"0123456789ABCDEF"[(n / 2 + j) % 16],
+                                  "0123456789ABCDEF"[low % 16]};
             if (n == 1 && j == 3) Colours(dc, RGB(255, 255, 255), RGB(0, 0, 128));
             dc.TextOut(90 + j * 24, y, std::string_view(pair, 2));
             Colours(dc, RGB(0, 0, 0), RGB(255, 255, 255));
