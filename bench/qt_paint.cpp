@@ -17,7 +17,9 @@
 // on every row and the surface was copied). The 255-byte rows (3 interleaved runs against the
 // build before, 15 repetitions each, load average 5 to 8), medians: 1.05 ms warm (0.98 before),
 // 1.25 ms with the caches emptied (1.65 before, when the frame was filled first and the cells
-// then copied over it).
+// then copied over it). With the last frame kept (kept:1, as the window keeps it), only what
+// changed is written (about 14:00, load average under 1): the sample's one-row scroll 0.21 ms against
+// 0.43 written whole; the 255-byte rows 0.59 against 1.17 ms warm, 0.93 against 1.01 cold.
 //   build/bench/bench_qt_paint --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include "doc/tolvan_doc.h"
 #include "platform/qt/qt_application.h"
