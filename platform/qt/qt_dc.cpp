@@ -361,7 +361,10 @@ void QtImageDC::WriteBand(int upTo) {
     upTo = std::min(upTo, f.right);
     if (m_memory) {
         if (f.written == f.left && upTo == f.right) {
-            WriteBandAgainst(Recall(f.doneRows, f.bandBottom));
+            WriteRowsAgainst(f.doneRows, f.bandBottom, m_notedCount,
+                             Recall(f.doneRows, f.bandBottom));
+            m_notedCount = 0;
+            f.written = f.end = f.right;
             return;
         }
         Lose(); // a band written in parts
@@ -415,10 +418,10 @@ void QtImageDC::Remember(int top, int bottom, int cells) {
         band.cells[static_cast<std::size_t>(i)] = {m_noted[i].src, m_noted[i].x, m_noted[i].width};
 }
 
-void QtImageDC::WriteBandAgainst(const QtFrameMemory::Band* before) {
-    PendingFill& f = m_fill;
-    const int top = f.doneRows, rows = f.bandBottom - f.doneRows, right = f.right;
-    const int count = m_notedCount;
+void QtImageDC::WriteRowsAgainst(int top, int bottom, int count,
+                                 const QtFrameMemory::Band* before) {
+    const PendingFill& f = m_fill;
+    const int rows = bottom - top, right = f.right;
     // What to write of each scanline: every noted cell not already there, and the gaps
     // between them where anything but the fill was.
     std::vector<QtFrameMemory::Span>& spans = m_memory->m_spans;
@@ -442,7 +445,7 @@ void QtImageDC::WriteBandAgainst(const QtFrameMemory::Band* before) {
             if (l < r) spans.push_back({nullptr, 0, l, r - l});
         }
     };
-    int at = f.written;
+    int at = f.left;
     for (int i = 0; i < count; ++i) {
         const NotedCell& c = m_noted[i];
         gap(at, std::min(c.x, right));
@@ -468,9 +471,7 @@ void QtImageDC::WriteBandAgainst(const QtFrameMemory::Band* before) {
                 FillBytes(row + s->x * 4, fill, s->width * 4);
         }
     }
-    Remember(top, top + rows, count);
-    m_notedCount = 0;
-    f.written = f.end = right;
+    Remember(top, bottom, count);
 }
 
 void QtImageDC::FillRowsOwed(int top, int bottom) {
@@ -483,16 +484,7 @@ void QtImageDC::FillRowsOwed(int top, int bottom) {
     bottom = std::min(bottom, f.bottom);
     if (top >= bottom) return;
     // As a band without cells: the fill on rows no text reached.
-    const int doneRows = m_fill.doneRows, bandBottom = m_fill.bandBottom;
-    const int noted = m_notedCount;
-    m_fill.doneRows = top;
-    m_fill.bandBottom = bottom;
-    m_fill.written = m_fill.left;
-    m_notedCount = 0;
-    WriteBandAgainst(Recall(top, bottom));
-    m_fill.doneRows = doneRows;
-    m_fill.bandBottom = bandBottom;
-    m_notedCount = noted;
+    WriteRowsAgainst(top, bottom, 0, Recall(top, bottom));
 }
 
 void QtImageDC::SettleNow() {

@@ -190,8 +190,10 @@ class QtImageDC : public QtDCBase {
     void FillOwed(int left, int right, int top, int bottom);
     // Writes the band's noted cells and the gaps before them, and the fill on to upTo.
     void WriteBand(int upTo);
-    // The same for a whole band, against the band the memory holds for its rows.
-    void WriteBandAgainst(const QtFrameMemory::Band* before);
+    // Writes rows [top, bottom) of the fill whole, with the first count noted cells, against
+    // the band the memory holds for those rows (before, or nothing known), and notes them as
+    // the frame's next band.
+    void WriteRowsAgainst(int top, int bottom, int count, const QtFrameMemory::Band* before);
     // Fills rows [top, bottom) of the fill whole, against the memory.
     void FillRowsOwed(int top, int bottom);
     // The band the memory holds at the frame's next band, if it covers these rows of the fill.
