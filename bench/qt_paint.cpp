@@ -117,22 +117,32 @@ void BM_FullRepaintApart(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintApart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Argument 1: the last frame is kept (QtFrameMemory), as the window keeps it.
-void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
+// One-row moves, down and up in turn, each frame drawn in place. kept: the last frame is kept
+// (QtFrameMemory), as the window keeps it; cold: the caches are emptied before each frame (not
+// timed), as a key press finds them.
+void ScrollOneRowAndRepaint(benchmark::State& state, Editor& editor, bool kept, bool cold) {
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage surface;
     QtFrameMemory memory;
-    QtFrameMemory* kept = state.range(0) != 0 ? &memory : nullptr;
     bool down = true;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         if (down)
-            g_editor->view.LineDown();
+            editor.view.LineDown();
         else
-            g_editor->view.LineUp();
+            editor.view.LineUp();
         down = !down;
-        DrawInPlace(target, surface, *g_editor, kept);
+        DrawInPlace(target, surface, editor, kept ? &memory : nullptr);
         benchmark::DoNotOptimize(target.constBits());
     }
+}
+
+void BM_ScrollOneRowAndRepaint(benchmark::State& state) {
+    ScrollOneRowAndRepaint(state, *g_editor, state.range(0) != 0, false);
 }
 BENCHMARK(BM_ScrollOneRowAndRepaint)
     ->ArgName("kept")
@@ -142,29 +152,8 @@ BENCHMARK(BM_ScrollOneRowAndRepaint)
     ->MinTime(1.0);
 
 // The same on the 255-byte rows, 75 bytes of each in view: the frame is nearly all glyphs.
-// cold 1: the caches are emptied before each frame (not timed), as a key press finds them;
-// kept 1: the last frame is kept.
 void BM_WideRowsScrollOneRowAndRepaint(benchmark::State& state) {
-    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    QImage surface;
-    QtFrameMemory memory;
-    QtFrameMemory* kept = state.range(1) != 0 ? &memory : nullptr;
-    bool down = true;
-    const bool cold = state.range(0) != 0;
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            EvictCaches();
-            state.ResumeTiming();
-        }
-        if (down)
-            g_wide->view.LineDown();
-        else
-            g_wide->view.LineUp();
-        down = !down;
-        DrawInPlace(target, surface, *g_wide, kept);
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    ScrollOneRowAndRepaint(state, *g_wide, state.range(1) != 0, state.range(0) != 0);
 }
 BENCHMARK(BM_WideRowsScrollOneRowAndRepaint)
     ->ArgNames({"cold", "kept"})
