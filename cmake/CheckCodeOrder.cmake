@@ -1,7 +1,7 @@
 # Run with -P after the editor is linked: how many of the functions that the start-up order
 # file ORDER names the executable EXE still has. Names go away as the code changes; the link
 # stays right (lld passes over names it does not find) but lays less of start-up together, so
-# a list that has lost much of itself is said, with how to make it again.
+# every name it has lost is said, with how to make it again.
 find_program(TOLVAN_NM nm REQUIRED)
 execute_process(COMMAND ${TOLVAN_NM} --defined-only --format=posix ${EXE}
                 OUTPUT_VARIABLE text RESULT_VARIABLE status)
@@ -15,10 +15,12 @@ list(LENGTH wanted total)
 set(missing ${wanted})
 list(REMOVE_ITEM missing ${defined})
 list(LENGTH missing lost)
-# More than a tenth gone.
-math(EXPR lost_tenfold "${lost} * 10")
-if(lost_tenfold GREATER total)
+# Every name gone is said: one renamed start-up function lands among the cold code and can
+# make a 64 kB block of it resident by itself.
+if(lost GREATER 0)
+  list(SUBLIST missing 0 5 shown)
+  list(JOIN shown "\n  " shown)
   message(WARNING "The start-up code order (${ORDER}) is stale: ${lost} of its ${total} "
-                  "functions are gone from the editor, whose start-up code is then spread "
-                  "wider. Run bench/code_order.sh to make it again.")
+                  "functions are gone from the editor, for example\n  ${shown}\n"
+                  "Run bench/code_order.sh to make it again.")
 endif()
