@@ -40,7 +40,6 @@ class QtFrameMemory {
         m_bands.clear();
         m_key = {};
     }
-    bool Empty() const { return m_bands.empty(); }
 
   private:
     friend class QtImageDC;
