@@ -3,6 +3,8 @@
 // a bound, and starting the editor itself in a home of its own.
 #pragma once
 
+#include "tests/e2e/e2e_main.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>

@@ -294,5 +294,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--under-xvfb") g_underXvfb = true;
-    return RUN_ALL_TESTS();
+    return e2e::RunAllCases();
 }
