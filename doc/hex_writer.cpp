@@ -99,12 +99,15 @@ char* WriteHexRecords(const RecordHeader* headers, std::size_t n, const unsigned
 }
 
 int SaveHexRecords(const char* path, const RecordHeader* headers, std::size_t n,
-                   const unsigned char* image) {
+                   const unsigned char* image, std::vector<std::string>* givenUp) {
+    if (givenUp) givenUp->clear();
     CSafeSaveFile file;
     if (!file.Open(path)) return 0;
     std::string text(HexTextLength(headers, n), '\0');
     WriteHexRecords(headers, n, image, text.data());
-    return Save(file, text.data(), text.size());
+    const int saved = Save(file, text.data(), text.size());
+    if (saved && givenUp) *givenUp = file.AttributesGivenUp();
+    return saved;
 }
 
 std::size_t HexTextLength(const CtolvanDoc& doc, int n) {

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libx11-dev libxkbcommon-x11-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # build: a save carries ACLs over through the system's library
+  libacl1-dev
   # build: lld links the editor with its start-up code together (app/tolvan.order)
   lld
   # fuzzing (libFuzzer comes with clang's runtime)

@@ -52,7 +52,7 @@ done
 # The linked libraries come from dpkg-shlibdeps, which names only what the binaries really
 # load: a library missing here means the editor does not use it (yet), not a broken rule.
 named=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | awk '{ printf "%s ", $1 }')"
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libfontconfig1 libstdc++6 \
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libfontconfig1 libstdc++6 libacl1 \
   qt6-translations-l10n fonts-dejavu-core fonts-wqy-microhei; do
   if [[ "$named" != *" $p "* ]]; then
     echo "package.sh: warning: Depends does not name $p" >&2

@@ -206,13 +206,18 @@ int Save(Session& s, const std::string& out) {
     }
     // The writer leaves the reason of a failure in errno.
     errno = 0;
+    std::vector<std::string> givenUp;
     if (!SaveHexRecords(out.c_str(), s.parse.headers.data(), s.parse.headers.size(),
-                        s.parse.image.data())) {
+                        s.parse.image.data(), &givenUp)) {
         const int err = errno;
         std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", out.c_str(),
                      err ? std::strerror(err) : "write failed");
         return kCannotWrite;
     }
+    // Saved all the same, as the editor saves: the attributes are named so nobody is misled.
+    for (const std::string& name : givenUp)
+        std::fprintf(stderr, "tolvanhex: %s: extended attribute %s not carried over\n", out.c_str(),
+                     name.c_str());
     return kDone;
 }
 

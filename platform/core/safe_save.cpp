@@ -3,14 +3,20 @@
 #include "platform/core/file.h"
 #include "platform/core/system_names.h"
 
+#include <acl/libacl.h>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <pthread.h>
 #include <ctime>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -164,8 +170,19 @@ int Resolve(const std::string& path, Resolved& out) {
     return fail(EISDIR); // the path names a folder: "/", or a link to one
 }
 
+// "." + the name + ".", or for a name longer than 200 bytes "." + its first 200 bytes + "." +
+// 16 hexadecimal digits of a hash of all of it + "."; at most 219 bytes, so the temporary
+// file's name stays within a folder entry's 255.
 std::string Stem(const std::string& name) {
-    return "." + name.substr(0, kMaxStem) + ".";
+    if (name.size() <= kMaxStem) return "." + name + ".";
+    std::uint64_t hash = 0xCBF29CE484222325u; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string stem = "." + name.substr(0, kMaxStem) + ".";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        stem += kHex[(hash >> shift) & 0xF];
+    return stem + ".";
 }
 
 bool IsRandomLetter(char c) {
@@ -187,8 +204,7 @@ std::uint64_t NextRandom() {
     return z ^ (z >> 31);
 }
 
-// Temporary files beside a target are named "." + the target's name (at most its first 200
-// bytes) + "." + 8 letters or digits + ".tmp".
+// Temporary files beside a target are named by its stem + 8 letters or digits + ".tmp".
 bool IsTemporaryName(const std::string& name, const std::string& targetName) {
     const std::string stem = Stem(targetName);
     if (name.size() != stem.size() + kRandomLetters + kTempSuffix.size()) return false;
@@ -223,19 +239,140 @@ void RemoveStaleTemporaries(int dir, const std::string& name) {
     ::closedir(listing);
 }
 
-// The permissions of the owning group's own entry in an ACL as the kernel stores it (a
-// little-endian version 2 header, then tag, permissions and id per entry); 0 when the value is
-// not such an ACL.
-unsigned GroupEntryOfAcl(const std::string& acl) {
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(acl[at])) |
-               static_cast<unsigned>(static_cast<unsigned char>(acl[at + 1])) << 8;
-    };
-    constexpr unsigned kVersion = 2, kGroupObject = 0x04;
-    if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || u16(0) != kVersion || u16(2) != 0) return 0;
-    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8)
-        if (u16(at) == kGroupObject) return u16(at + 2) & 7;
+// The permissions of the owning group's own entry in an ACL; 0 when it has none.
+unsigned GroupEntryOfAcl(acl_t acl) {
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t permissions = nullptr;
+        if (acl_get_tag_type(entry, &tag) != 0 || tag != ACL_GROUP_OBJ) continue;
+        if (acl_get_permset(entry, &permissions) != 0) return 0;
+        return (acl_get_perm(permissions, ACL_READ) == 1 ? 4u : 0u) |
+               (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2u : 0u) |
+               (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1u : 0u);
+    }
     return 0;
+}
+
+// An ACL from the system's library, freed when it goes.
+struct Acl {
+    acl_t acl = nullptr;
+    Acl() = default;
+    explicit Acl(acl_t a) : acl(a) {}
+    Acl(const Acl&) = delete;
+    Acl& operator=(const Acl&) = delete;
+    ~Acl() {
+        if (acl) acl_free(acl);
+    }
+};
+
+// ---- temporary files a signal must not leave behind --------------------------------------------
+//
+// While a temporary file exists, SIGHUP, SIGINT and SIGTERM (a closed terminal, Ctrl+C, a
+// logout or kill) are caught where their action is the default one, which would end the
+// program and leave the file for a later save to clear. The handler may only do what is safe in
+// a signal handler: it unlinks the files listed here, relative to their folders' descriptors,
+// from storage set aside beforehand, puts the signal's default action back and raises it again,
+// so the program ends of the same signal as it would have. A signal the program ignores (as
+// under nohup) or handles itself is never taken over; once no temporary file exists, every
+// action is put back as it was.
+
+constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGTERM};
+constexpr int kLiveSlots = 16; // saves under way at once; more are simply not listed
+
+struct LiveTemporary {
+    std::atomic<int> dir{-1}; // the folder's descriptor, -1 while the slot is free
+    char name[NAME_MAX + 1] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+LiveTemporary g_live[kLiveSlots];
+int g_listed = 0; // slots in use; changed by the saving code only, never by the handler
+struct sigaction g_before[std::size(kCleanupSignals)];
+bool g_taken[std::size(kCleanupSignals)] = {};
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    const int savedErrno = errno;
+    for (LiveTemporary& slot : g_live) {
+        const int dir = slot.dir.load(std::memory_order_acquire);
+        if (dir >= 0) ::unlinkat(dir, slot.name, 0);
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    // Blocked while this handler runs: it ends the program as soon as the handler returns.
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void TakeSignals() {
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+        g_taken[i] = false;
+        if (::sigaction(kCleanupSignals[i], nullptr, &g_before[i]) != 0) continue;
+        if ((g_before[i].sa_flags & SA_SIGINFO) || g_before[i].sa_handler != SIG_DFL) continue;
+        struct sigaction ours {};
+        ours.sa_handler = RemoveTemporariesAndEnd;
+        sigemptyset(&ours.sa_mask);
+        // One cleaning handler at a time: a second of these signals waits for the first.
+        for (const int other : kCleanupSignals)
+            sigaddset(&ours.sa_mask, other);
+        g_taken[i] = ::sigaction(kCleanupSignals[i], &ours, nullptr) == 0;
+    }
+}
+
+void GiveSignalsBack() {
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+        if (!g_taken[i]) continue;
+        g_taken[i] = false;
+        // Unless the program set an action of its own meanwhile.
+        struct sigaction now {};
+        if (::sigaction(kCleanupSignals[i], nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler == RemoveTemporariesAndEnd)
+            ::sigaction(kCleanupSignals[i], &g_before[i], nullptr);
+    }
+}
+
+// Blocks the cleanup signals in this thread while a temporary file is made and listed, or
+// unlisted: one that arrives meanwhile is handled once the list says what exists.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kCleanupSignals)
+            sigaddset(&set, signal);
+        m_held = ::pthread_sigmask(SIG_BLOCK, &set, &m_before) == 0;
+    }
+    ~SignalsHeld() {
+        if (m_held) ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t m_before{};
+    bool m_held = false;
+};
+
+// Lists a temporary file for the handler; its slot, or -1 when every slot is taken.
+int ListTemporary(int dir, const std::string& name) {
+    if (name.size() > NAME_MAX) return -1;
+    for (int i = 0; i < kLiveSlots; ++i) {
+        LiveTemporary& slot = g_live[i];
+        if (slot.dir.load(std::memory_order_relaxed) >= 0) continue;
+        if (g_listed++ == 0) TakeSignals();
+        std::memcpy(slot.name, name.c_str(), name.size() + 1);
+        slot.dir.store(dir, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void UnlistTemporary(int i) {
+    g_live[i].dir.store(-1, std::memory_order_release);
+    if (--g_listed == 0) GiveSignalsBack();
 }
 
 } // namespace
@@ -264,6 +401,7 @@ bool CSafeSaveFile::Open(const char* path) {
     m_targetExists = false;
     m_target.clear();
     m_name.clear();
+    m_givenUp.clear();
     if (!path || !*path) return Fail(ENOENT);
     // Everything below asks the system, which spells names in the locale's bytes.
     const std::string systemPath = FileNameToSystem(path);
@@ -315,18 +453,31 @@ bool CSafeSaveFile::Open(const char* path) {
         name += kTempSuffix;
         // A replacement of an existing file starts private and takes the old bits at the
         // end; a new file gets the usual bits less the umask.
-        m_fd = ::openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        m_targetExists ? 0600 : 0666);
-        if (m_fd >= 0) {
-            m_temp = std::move(name);
-            return true;
-        }
-        err = errno;
+        err = MakeTemporary(name, m_targetExists ? 0600 : 0666);
+        if (err == 0) return true;
         if (err != EEXIST) break;
     }
     // Without a new file beside it the target cannot be replaced whole, and it is never
     // written in place.
     return Fail(err);
+}
+
+int CSafeSaveFile::MakeTemporary(const std::string& name, unsigned mode) {
+    // Made and listed with the cleanup signals held, so that no moment exists in which one of
+    // them would end the program and leave the file.
+    const SignalsHeld held;
+    m_fd = ::openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    if (m_fd < 0) return errno;
+    m_temp = name;
+    m_slot = ListTemporary(m_dir, m_temp);
+    return 0;
+}
+
+void CSafeSaveFile::Unlist() {
+    if (m_slot < 0) return;
+    UnlistTemporary(m_slot);
+    m_slot = -1;
 }
 
 bool CSafeSaveFile::Write(const void* data, std::size_t size) {
@@ -370,36 +521,58 @@ void CSafeSaveFile::CarryAttributes(unsigned& mode) {
         return m_oldReadable ? ::fgetxattr(m_old, name, buf, size)
                              : ::getxattr(proc.c_str(), name, buf, size);
     };
-    // Whether the old file's ACL is known (read, or known to be absent), and its value.
+    // The ACL through the system's library: known when read, or known to be absent (a file
+    // system without ACLs has none); the library makes a file without one an ACL of its bits.
+    Acl acl;
     bool aclKnown = false;
     bool hadAcl = false;
+    if (m_old >= 0) {
+        acl.acl = m_oldReadable ? acl_get_fd(m_old) : acl_get_file(proc.c_str(), ACL_TYPE_ACCESS);
+        if (acl.acl) {
+            aclKnown = true;
+            hadAcl = acl_equiv_mode(acl.acl, nullptr) != 0;
+        } else {
+            aclKnown = errno == ENOTSUP;
+        }
+    }
     bool aclCarried = true;
-    std::string acl;
+    if (hadAcl && acl_set_fd(m_fd, acl.acl) != 0) {
+        aclCarried = false;
+        m_givenUp.emplace_back(kAccessAcl);
+    }
+    // The folder's default ACL gave the new file entries the old one did not have: they go,
+    // leaving the ACL of the old bits.
+    bool inheritedStays = false;
+    if (!hadAcl) {
+        const int extended = acl_extended_fd(m_fd);
+        if (extended == 1) {
+            const Acl bits(acl_from_mode(static_cast<mode_t>(m_targetMode)));
+            inheritedStays = !bits.acl || acl_set_fd(m_fd, bits.acl) != 0;
+        } else if (extended < 0) {
+            inheritedStays = errno != ENOTSUP;
+        }
+    }
+
+    // Every other extended attribute as it is.
     std::vector<char> names;
     if (m_old >= 0) {
         for (;;) {
             const ssize_t want = list(nullptr, 0);
-            if (want < 0) {
-                // A file system without extended attributes has no ACL either.
-                aclKnown = errno == ENOTSUP;
-                break;
-            }
+            if (want < 0) break; // none (ENOTSUP), or none that can be known
             names.resize(static_cast<std::size_t>(want));
             const ssize_t got = list(names.data(), names.size());
             if (got >= 0) {
                 names.resize(static_cast<std::size_t>(got));
-                aclKnown = true;
                 break;
             }
+            names.clear();
             if (errno != ERANGE) break;
         }
     }
-    if (!aclKnown) names.clear();
     for (std::size_t at = 0; at < names.size();) {
         const std::string name(names.data() + at);
         at += name.size() + 1;
-        if (name.empty()) continue;
-        const bool isAcl = name == kAccessAcl;
+        if (name.empty() || name == kAccessAcl) continue;
         std::string value;
         bool read = false;
         for (;;) {
@@ -414,22 +587,10 @@ void CSafeSaveFile::CarryAttributes(unsigned& mode) {
             }
             if (errno != ERANGE) break;
         }
-        if (!read) {
-            if (isAcl) aclKnown = false;
-            continue;
-        }
-        if (isAcl) {
-            hadAcl = true;
-            acl = value;
-        }
-        // Labels and capabilities the user may not set are given up; so may an ACL be.
-        if (::fsetxattr(m_fd, name.c_str(), value.data(), value.size(), 0) != 0 && isAcl)
-            aclCarried = false;
+        // One of a file the user may not read, a label or a capability the user may not set.
+        if (!read || ::fsetxattr(m_fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            m_givenUp.push_back(name);
     }
-    // The folder's default ACL gave the new file entries the old one did not have.
-    bool inheritedStays = false;
-    if (!hadAcl && ::fremovexattr(m_fd, kAccessAcl) != 0)
-        inheritedStays = errno != ENODATA && errno != ENOTSUP;
 
     // With an ACL the group bits are its mask, the most any entry may give, not what the owning
     // group had: without the ACL they would give the owning group more.
@@ -439,7 +600,7 @@ void CSafeSaveFile::CarryAttributes(unsigned& mode) {
     if (!aclKnown || inheritedStays)
         group = 0;
     else if (hadAcl && !aclCarried)
-        group &= GroupEntryOfAcl(acl);
+        group &= GroupEntryOfAcl(acl.acl);
     // Another group, or another owner, gets no more than it had before: the group what everyone
     // had, the new owner (the user) what the user had.
     if (!groupKept) group &= other;
@@ -466,6 +627,8 @@ bool CSafeSaveFile::Commit() {
     m_fd = -1;
     if (::close(fd) != 0) return Fail(errno);
     if (::renameat(m_dir, m_temp.c_str(), m_dir, m_name.c_str()) != 0) return Fail(errno);
+    // A signal from here on finds no file by the temporary name, or one of another save.
+    Unlist();
     m_temp.clear();
     // The new name must survive a crash as well as the contents.
     if (const int dir = ::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -480,6 +643,7 @@ void CSafeSaveFile::Abandon() {
     const int saved = errno;
     Replace(m_fd, -1);
     if (!m_temp.empty() && m_dir >= 0) ::unlinkat(m_dir, m_temp.c_str(), 0);
+    Unlist();
     m_temp.clear();
     CloseAll();
     errno = saved;

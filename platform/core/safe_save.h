@@ -17,9 +17,16 @@
 //   one the user may not write. An editor must not overwrite a file the user protected.
 // - An existing target keeps its owner, group, permission bits and extended attributes (its
 //   POSIX ACL included) where the system allows. Whatever cannot be carried over is given up
-//   towards less access, never more: the save still succeeds, but nobody gains a permission.
+//   towards less access, never more: the save still succeeds, but nobody gains a permission,
+//   and AttributesGivenUp() names what was lost (an attribute of a file the user may not read,
+//   one the user may not set).
 // - Temporary files of earlier saves of the same target that were killed part-way (the user's
-//   own, older than a minute) are removed before a new one is made.
+//   own, older than a minute) are removed before a new one is made. A temporary file's name
+//   starts with the target's name (its first 200 bytes, then a hash of the whole name when it
+//   is longer), so only the same target's leftovers are ever taken for its own.
+// - SIGHUP, SIGINT and SIGTERM that arrive while a temporary file exists remove it before the
+//   program ends of the signal as it would have; a signal the program ignores or handles
+//   itself is left to it, and outside a save nothing is changed.
 // - A file-size limit makes the write fail with EFBIG: SIGXFSZ is ignored while writing, so it
 //   cannot end the program and take the user's unsaved edits with it.
 //
@@ -29,6 +36,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CSafeSaveFile {
   public:
@@ -51,9 +59,15 @@ class CSafeSaveFile {
     int Error() const { return m_error; }
     // The file being replaced, after following symbolic links.
     const std::string& Target() const { return m_target; }
+    // After a Commit that replaced a file: the names of its extended attributes that the new
+    // file does not have (one that could not be read, or not be set, its ACL included); empty
+    // when everything was carried over.
+    const std::vector<std::string>& AttributesGivenUp() const { return m_givenUp; }
 
   private:
     bool Fail(int error);
+    int MakeTemporary(const std::string& name, unsigned mode);
+    void Unlist();
     void CarryAttributes(unsigned& mode);
     void CloseAll();
 
@@ -65,10 +79,12 @@ class CSafeSaveFile {
     std::string m_target; // as shown to the user
     std::string m_name;   // the target's name in m_dir
     std::string m_temp;   // the temporary file's name in m_dir, while it exists
+    int m_slot = -1;      // where a signal handler finds m_temp, while it is listed there
     bool m_targetExists = false;
     unsigned m_targetMode = 0;
     unsigned m_targetUid = 0;
     unsigned m_targetGid = 0;
+    std::vector<std::string> m_givenUp;
 };
 
 // Writes all of data to the descriptor, going on after interrupted and partial writes; 0, or

@@ -447,3 +447,178 @@ TEST_F(Attack, OnlyTheUsersOwnStaleTemporaryFilesOfTheSameTargetAreRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+// What a save killed part-way leaves beside its target: a child makes the temporary file,
+// writes into it and ends without a word; the file is then made older than a running save's.
+void LeaveAKilledSave(const fs::path& target) {
+    const int status = file_test::InChild([&] {
+        CSafeSaveFile file;
+        if (!file.Open(target.c_str()) || !file.Write("partial", 7)) return 1;
+        ::_exit(0);
+    });
+    ASSERT_EQ(status, 0) << target;
+}
+
+void AgeEverythingIn(const fs::path& folder, int seconds) {
+    const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    for (const auto& e : fs::directory_iterator(folder))
+        ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(Attack, TwoLongNamesThatShareTheirFirst200BytesKeepTheirOwnTemporaryFiles) {
+    const std::string common(220, 'a');
+    const fs::path x = dir / (common + "X.hex");
+    const fs::path y = dir / (common + "Y.hex");
+    WriteAll(x, kOld);
+    WriteAll(y, kOld);
+    LeaveAKilledSave(x);
+    const std::vector<std::string> withX = Entries(dir.path());
+    ASSERT_EQ(withX.size(), 3u);
+    LeaveAKilledSave(y);
+    ASSERT_EQ(Entries(dir.path()).size(), 4u);
+    AgeEverythingIn(dir.path(), 120);
+
+    // Y's own leftover goes, X's stays.
+    ASSERT_EQ(Save(y), 0);
+    EXPECT_EQ(ReadAll(y), kNew);
+    EXPECT_EQ(Entries(dir.path()), withX);
+    for (const std::string& name : withX)
+        EXPECT_LE(name.size(), 255u);
+    ASSERT_EQ(Save(x), 0);
+    EXPECT_EQ(Entries(dir.path()),
+              (std::vector<std::string>{x.filename().string(), y.filename().string()}));
+}
+
+// ---- signals during a save ------------------------------------------------------------------
+
+// Runs a save in a child that stops half-way through its writing, tells the parent so through
+// a pipe and waits; the parent sends it signal and returns how it ended (the wait status).
+int SignalASaveHalfWay(const fs::path& target, const std::string& text, int signal) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::close(ready[0]);
+        CSafeSaveFile file;
+        if (!file.Open(target.c_str()) || !file.Write(text.data(), text.size() / 2)) ::_exit(1);
+        if (::write(ready[1], "w", 1) != 1) ::_exit(2);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool halfWay = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (halfWay) ::kill(pid, signal);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return halfWay ? status : -1;
+}
+
+TEST_F(Attack, AHangupAnInterruptOrATerminationDuringASaveLeavesOnlyTheOldFile) {
+    const fs::path target = dir / "image.hex";
+    const std::string big(8 << 20, 'x');
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        WriteAll(target, kOld);
+        const int status = SignalASaveHalfWay(target, big, signal);
+        ASSERT_NE(status, -1) << strsignal(signal);
+        // The program ends of the signal itself, as it would have without a save under way.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(ReadAll(target), kOld) << strsignal(signal);
+        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"}) << strsignal(signal);
+    }
+}
+
+void CountSignal(int) {
+    static volatile sig_atomic_t count = 0;
+    count = count + 1;
+}
+
+TEST_F(Attack, ASignalTheProgramIgnoresOrHandlesItselfIsLeftToItAndOutsideASaveNothingChanges) {
+    const fs::path target = dir / "image.hex";
+    WriteAll(target, kOld);
+    const int result = file_test::InChild([&]() -> int {
+        // As under nohup, and a program with a handler of its own.
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGINT, CountSignal);
+        const auto same = [] {
+            struct sigaction hup {
+            }, intr{}, term{};
+            ::sigaction(SIGHUP, nullptr, &hup);
+            ::sigaction(SIGINT, nullptr, &intr);
+            ::sigaction(SIGTERM, nullptr, &term);
+            return hup.sa_handler == SIG_IGN && intr.sa_handler == CountSignal &&
+                   term.sa_handler == SIG_DFL;
+        };
+        for (const bool commit : {true, false}) {
+            CSafeSaveFile file;
+            if (!file.Open(target.c_str()) || !file.Write(kNew.data(), kNew.size())) return 10;
+            struct sigaction hup {
+            }, intr{}, term{};
+            ::sigaction(SIGHUP, nullptr, &hup);
+            ::sigaction(SIGINT, nullptr, &intr);
+            ::sigaction(SIGTERM, nullptr, &term);
+            if (hup.sa_handler != SIG_IGN || intr.sa_handler != CountSignal) return 11;
+            if (term.sa_handler == SIG_DFL) return 12; // taken for the save
+            ::raise(SIGHUP);
+            ::raise(SIGINT);
+            if (Entries(dir.path()).size() != 2) return 13; // the temporary file is still there
+            if (commit ? !file.Commit() : (file.Abandon(), false)) return 14;
+            if (!same()) return 15;
+        }
+        // Another save in the same folder while one is under way: both stay listed.
+        CSafeSaveFile first, second;
+        if (!first.Open(target.c_str()) || !second.Open((dir / "other.hex").c_str())) return 16;
+        first.Abandon();
+        struct sigaction term {};
+        ::sigaction(SIGTERM, nullptr, &term);
+        if (term.sa_handler == SIG_DFL) return 17;
+        second.Abandon();
+        return same() ? 0 : 18;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"});
+}
+
+// ---- what a save could not carry over ---------------------------------------------------------
+
+TEST_F(Attack, AnAttributeOfAFileTheUserMayOnlyWriteIsNamedAsGivenUp) {
+    if (!file_test::RunningAsRoot())
+        GTEST_SKIP() << "needs root, to give the file and its folder to another user";
+    const fs::path folder = dir / "mine";
+    fs::create_directory(folder);
+    file_test::GiveToOrdinaryUser(folder);
+    const fs::path target = folder / "image.hex";
+    WriteAll(target, kOld);
+    if (::setxattr(target.c_str(), "user.tolvan.origin", "bench", 5, 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " takes no user attribute";
+    file_test::GiveToOrdinaryUser(target);
+    for (const unsigned mode : {0200u, 0600u}) {
+        fs::permissions(target, fs::perms(mode));
+        const int result = file_test::InChild(
+            [&]() -> int {
+                CSafeSaveFile file;
+                if (!file.Open(target.c_str()) || !file.Write(kNew.data(), kNew.size()) ||
+                    !file.Commit())
+                    return 10;
+                const std::vector<std::string> expected =
+                    mode == 0200 ? std::vector<std::string>{"user.tolvan.origin"}
+                                 : std::vector<std::string>{};
+                return file.AttributesGivenUp() == expected ? 0 : 11;
+            },
+            file_test::AsOrdinaryUser());
+        EXPECT_EQ(result, 0) << std::oct << mode;
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_EQ(Attribute(target, "user.tolvan.origin"), mode == 0200 ? "" : "bench");
+        ::setxattr(target.c_str(), "user.tolvan.origin", "bench", 5, 0);
+    }
+}
+
+} // namespace
