@@ -42,6 +42,18 @@ std::string DisplayName(const std::string& path) {
     return path == "-" ? "(standard input)" : path;
 }
 
+int OpenForReading(const std::string& path, int& fd) {
+    fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err && fd != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return err;
+}
+
 int ReadInput(const std::string& path, Input& input, bool& opened) {
     opened = false;
     input = Input{};

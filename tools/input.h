@@ -17,6 +17,10 @@ struct Input {
     bool hasEnd = false; // with truncated: the end record or a NUL lies within the text
 };
 
+// Opens path ("-": standard input, descriptor 0) for reading as a stream. 0, or the errno
+// that stopped it (EISDIR for a folder). A descriptor other than 0 is the caller's to close.
+int OpenForReading(const std::string& path, int& fd);
+
 // Reads path ("-": standard input). 0, or the errno that stopped it; opening failures and
 // reading failures are told apart by opened.
 int ReadInput(const std::string& path, Input& input, bool& opened);

@@ -1,28 +1,19 @@
-// tolvanhex: the editor's reader and writer without a window, for scripts and production
-// lines. It reads a file exactly as the editor's Open does and writes one exactly as its Save
-// does (the same writer, the same safe save), so a patched file differs from the editor's
-// rewrite of it only in the patched records.
-#include "doc/hex_digits.h"
-#include "doc/hex_parse.h"
-#include "doc/hex_write.h"
+// tolvanhex: Intel HEX files without a window, for scripts and production lines. It reads the
+// whole format as a stream and patches bytes keeping every line it does not touch as it was;
+// with --editor it reads and writes exactly as the tolvan editor does (editor_commands.cpp).
 #include "platform/core/safe_save.h"
-#include "tools/input.h"
-#include "tools/patch.h"
-#include "tools/rejection.h"
+#include "tools/commands.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
-#include <string_view>
-#include <unistd.h>
 #include <vector>
 
-namespace {
+namespace tolvanhex {
 
-using tolvanhex::DisplayName;
+namespace {
 
 constexpr const char* kUsage =
     "usage: tolvanhex info FILE\n"
@@ -32,49 +23,94 @@ constexpr const char* kUsage =
     "       tolvanhex patch IN OUT PATCH...\n"
     "       tolvanhex --help | --version\n"
     "\n"
-    "Reads an Intel HEX file the way the tolvan editor does: data records only (type 00),\n"
-    "up to the first \":00000001\", at most 65536 data bytes. FILE and IN may be \"-\" for\n"
-    "standard input, OUT \"-\" for standard output; inputs are only read, never written.\n"
+    "Reads every Intel HEX record type: 00 data, 01 end of file, 02 extended segment address,\n"
+    "03 start segment address, 04 extended linear address, 05 start linear address (any other\n"
+    "type is kept as it stands and reported). Digits in either case, LF or CR LF line\n"
+    "endings, blank lines and a missing final newline are accepted and kept; whatever follows\n"
+    "the end record is kept and not read. Files of any size are read as a stream.\n"
+    "FILE and IN may be \"-\" for standard input, OUT \"-\" for standard output; inputs are\n"
+    "only read, never written.\n"
     "\n"
-    "  info      prints records=N length=L bad_checksums=K\n"
-    "  dump      prints one line per record: the header as %02X%02X%02X%02X: and the data\n"
-    "            bytes as %02X separated by single spaces\n"
+    "  info      prints records=N length=L bad_checksums=K (N data records holding L bytes,\n"
+    "            K wrong checksums), then the records of each type, the address ranges\n"
+    "            held, the start address, the line endings, the lines after the end record\n"
+    "            and whether the tolvan editor can open the file\n"
+    "  dump      prints one line per record: its byte count, address field and type as\n"
+    "            %02X%04X%02X, for a data record \" @0x\" and the absolute address of its\n"
+    "            first byte, then ':' and the data bytes as %02X separated by single spaces\n"
     "  verify    prints FILE:LINE: address=0xADDR stored=SS computed=CC for each record\n"
-    "            whose checksum is wrong, then records=N bad_checksums=K\n"
-    "  rewrite   loads IN and writes it to OUT with fresh checksums, records unchanged\n"
-    "  patch     loads IN, applies each PATCH in order and writes OUT as rewrite does; only\n"
-    "            the patched records' lines differ from the rewrite of IN\n"
+    "            whose checksum is wrong, a warning for each address held twice and each\n"
+    "            record of an unknown type, then records=N bad_checksums=K\n"
+    "  rewrite   writes IN to OUT as the editor saves: every record with a fresh checksum,\n"
+    "            in upper case, with CR LF; blank lines and what follows the end record go\n"
+    "  patch     writes IN to OUT with each PATCH applied in order. Every line no patch\n"
+    "            touches is copied byte for byte; a touched line keeps its byte count,\n"
+    "            address, type, letter case and line ending and gets a fresh checksum.\n"
+    "            With no PATCH, OUT is a copy of IN.\n"
     "\n"
-    "PATCH is OFFSET=HEX (an offset in the image, the data bytes of all records in file\n"
-    "order, as the editor counts them) or @ADDRESS=HEX (a load address as the records state\n"
-    "it: the bytes go into the record that holds it and on into the records that follow it\n"
-    "in the file at the addresses that follow). OFFSET and ADDRESS are decimal, or\n"
-    "hexadecimal after 0x; HEX is two hexadecimal digits for each byte, nothing else.\n"
-    "Example: tolvanhex patch in.hex out.hex @0x1F00=DEADBEEF 16=00FF\n"
+    "PATCH is @ADDRESS=HEX (the 32-bit address the records give a byte, after their 02 and 04\n"
+    "records: the bytes go to consecutive addresses, in whichever records hold them) or\n"
+    "OFFSET=HEX (counting the data bytes of all data records in file order). A patch is\n"
+    "refused, and nothing is written, when an address it covers is held by no data record\n"
+    "or by two, or when it runs past 0xFFFFFFFF or past the last data byte. OFFSET and\n"
+    "ADDRESS are decimal, or hexadecimal after 0x; HEX is two hexadecimal digits for each\n"
+    "byte, nothing else.\n"
+    "Example: tolvanhex patch in.hex out.hex @0x08001F00=DEADBEEF 16=00FF\n"
     "\n"
-    "The reader's messages are printed on standard error, followed by a line that gives\n"
-    "the place and the cause.\n"
+    "Options (anywhere before \"--\", which ends them):\n"
+    "  --editor            read and write exactly as the tolvan editor does: data records\n"
+    "                      only, up to the first \":00000001\", at most 65536 data bytes, the\n"
+    "                      editor's messages (then a line that gives the place and the cause)\n"
+    "  --ignore-checksums  patch, rewrite: accept an input with wrong checksums; untouched\n"
+    "                      lines keep theirs, touched and rewritten lines get right ones\n"
+    "\n"
+    "A malformed input is refused with tolvanhex: FILE:LINE:COLUMN: reason.\n"
     "\n"
     "Exit status:\n"
     "  0   done (verify: every checksum is right)\n"
-    "  1   the reader rejected the file\n"
-    "  2   the file holds no data bytes\n"
+    "  1   the file is malformed (--editor: the editor's reader rejected it)\n"
+    "  2   --editor: the file holds no data bytes\n"
     "  3   the input cannot be opened or read\n"
     "  4   the output cannot be written\n"
     "  5   a patch cannot be applied (nothing is written)\n"
-    "  6   verify: some checksums are wrong\n"
+    "  6   verify: some checksums are wrong; patch, rewrite: the input has wrong checksums\n"
+    "      (nothing is written)\n"
     "  64  wrong usage\n";
 
-enum Exit {
-    kDone = 0,
-    kRejected = 1,
-    kEmpty = 2,
-    kCannotOpen = 3,
-    kCannotWrite = 4,
-    kPatchRefused = 5,
-    kBadChecksums = 6,
-    kBadUsage = 64
-};
+int Run(const std::vector<std::string>& args) {
+    bool editor = false, help = false, version = false, ended = false;
+    Options options;
+    std::vector<std::string> operands;
+    for (const std::string& a : args) {
+        // A single '-' leads no option but -h: "-" is standard input, "-1=00" a patch.
+        if (ended || (a.rfind("--", 0) != 0 && a != "-h")) {
+            operands.push_back(a);
+        } else if (a == "--") {
+            ended = true;
+        } else if (a == "--editor") {
+            editor = true;
+        } else if (a == "--ignore-checksums") {
+            options.ignoreChecksums = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--version") {
+            version = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (help || version) {
+        if (!operands.empty() || (help && version)) return Usage();
+        return WriteStdout(help ? kUsage : "tolvanhex (tolvan) " TOLVAN_VERSION "\n");
+    }
+    if (editor) {
+        if (options.ignoreChecksums) return Usage();
+        return RunEditor(operands);
+    }
+    return RunWhole(operands, options);
+}
+
+} // namespace
 
 int WriteStdout(std::string_view text) {
     if (const int err = WriteFully(1, text.data(), text.size())) {
@@ -84,222 +120,12 @@ int WriteStdout(std::string_view text) {
     return kDone;
 }
 
-// The input as the editor has it after Open: the image and the records' headers, and, when
-// asked for, where each record stands in the text with its stored and its right checksum
-// (parse.sources).
-struct Session {
-    std::string name; // the input as messages name it
-    std::string text; // the input as read, to read again for where its records stand
-    HexParse parse;
-
-    int records() const { return static_cast<int>(parse.records); }
-    std::uint32_t length() const { return static_cast<std::uint32_t>(parse.image.size()); }
-    const RecordHeader& header(std::size_t i) const { return parse.headers[i]; }
-};
-
-// The reader's message, as the editor would show it.
-void Say(const char* message) {
-    if (message) std::fprintf(stderr, "%s\n", message);
-}
-
-// Loads the input as the editor's Open does. With sources, each record's line and checksums
-// are noted too (info and verify report on them; the rest need them only to name a
-// line in a message, and read the text again then).
-int Load(Session& s, const std::string& path, bool sources) {
-    s.name = DisplayName(path);
-    tolvanhex::Input input;
-    bool opened = false;
-    if (const int err = tolvanhex::ReadInput(path, input, opened)) {
-        std::fprintf(stderr, "tolvanhex: cannot %s %s: %s\n", opened ? "read" : "open",
-                     s.name.c_str(), std::strerror(err));
-        return kCannotOpen;
-    }
-    if (input.truncated && !input.hasEnd) {
-        // What the editor says of a file this long with no end record in its first 16 MiB.
-        Say(HexFaultMessage(HexFault::kTooLarge));
-        std::fprintf(stderr, "tolvanhex: %s: no end record in the first 16 MiB\n", s.name.c_str());
-        return kRejected;
-    }
-    s.text = std::move(input.text);
-    ParseHexText(s.text.c_str(), s.parse, {sources, HexDecoder::kFast});
-    if (!s.parse.Accepted()) {
-        // The editor's message unchanged, then where and why in words of the command line.
-        Say(HexFaultMessage(s.parse.rejection.fault));
-        std::fprintf(stderr, "tolvanhex: %s\n",
-                     tolvanhex::DescribeRejection(s.name, s.parse.rejection).c_str());
-        return kRejected;
-    }
-    if (s.parse.image.empty()) return kEmpty;
-    return kDone;
-}
-
-int BadChecksums(const Session& s) {
-    int bad = 0;
-    for (const HexRecordSource& f : s.parse.sources)
-        bad += f.checksum != f.computed;
-    return bad;
-}
-
-int Info(const Session& s) {
-    char line[96];
-    std::snprintf(line, sizeof line, "records=%d length=%u bad_checksums=%d\n", s.records(),
-                  s.length(), BadChecksums(s));
-    return WriteStdout(line);
-}
-
-int Dump(const Session& s) {
-    // Each record's line is at most 9 + 3 x 255 characters; the whole text is built first and
-    // written at once.
-    std::string out(static_cast<std::size_t>(s.records()) * 10 + s.length() * 3, '\0');
-    char* p = out.data();
-    const unsigned char* data = s.parse.image.data();
-    for (int i = 0; i < s.records(); ++i) {
-        const RecordHeader& h = s.header(static_cast<std::size_t>(i));
-        for (unsigned char b : {h.count, h.addrHigh, h.addrLow, h.type})
-            p = hex_digits::PutPair(p, b);
-        *p++ = ':';
-        for (int j = 0; j < h.count; ++j) {
-            if (j) *p++ = ' ';
-            p = hex_digits::PutPair(p, *data++);
-        }
-        *p++ = '\n';
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
-    return WriteStdout(out);
-}
-
-int Verify(const Session& s) {
-    std::string out;
-    char buf[96];
-    int bad = 0;
-    for (std::size_t i = 0; i < s.parse.sources.size(); ++i) {
-        const HexRecordSource& f = s.parse.sources[i];
-        if (f.checksum == f.computed) continue;
-        ++bad;
-        const RecordHeader& h = s.header(i);
-        char stored[16];
-        if (!f.checksum)
-            std::snprintf(stored, sizeof stored, "none");
-        else
-            std::snprintf(stored, sizeof stored, "%02X", *f.checksum);
-        std::snprintf(buf, sizeof buf, ":%ld: address=0x%02X%02X stored=%s computed=%02X\n",
-                      static_cast<long>(f.line), h.addrHigh, h.addrLow, stored, f.computed);
-        out += s.name;
-        out += buf;
-    }
-    std::snprintf(buf, sizeof buf, "records=%d bad_checksums=%d\n", s.records(), bad);
-    out += buf;
-    const int written = WriteStdout(out);
-    if (written != kDone) return written;
-    return bad ? kBadChecksums : kDone;
-}
-
-// Writes the image as the editor's Save does; "-" writes standard output instead.
-int Save(Session& s, const std::string& out) {
-    if (out == "-") {
-        // Standard output cannot be replaced as a whole, only written; the text is the one
-        // the writer builds for a file.
-        std::string text(HexTextLength(s.parse.headers.data(), s.parse.headers.size()), '\0');
-        WriteHexRecords(s.parse.headers.data(), s.parse.headers.size(), s.parse.image.data(),
-                        text.data());
-        return WriteStdout(text);
-    }
-    // The writer leaves the reason of a failure in errno.
-    errno = 0;
-    std::vector<std::string> givenUp;
-    if (!SaveHexRecords(out.c_str(), s.parse.headers.data(), s.parse.headers.size(),
-                        s.parse.image.data(), &givenUp)) {
-        const int err = errno;
-        std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", out.c_str(),
-                     err ? std::strerror(err) : "write failed");
-        return kCannotWrite;
-    }
-    // Saved all the same, as the editor saves: the attributes are named so nobody is misled.
-    for (const std::string& name : givenUp)
-        std::fprintf(stderr, "tolvanhex: %s: extended attribute %s not carried over\n", out.c_str(),
-                     name.c_str());
-    return kDone;
-}
-
-std::vector<tolvanhex::RecordPlace> Places(const Session& s) {
-    std::vector<tolvanhex::RecordPlace> places;
-    places.reserve(static_cast<std::size_t>(s.records()));
-    std::size_t offset = 0;
-    for (int i = 0; i < s.records(); ++i) {
-        const RecordHeader& h = s.header(static_cast<std::size_t>(i));
-        const std::size_t k = static_cast<std::size_t>(i);
-        places.push_back(
-            {static_cast<std::uint32_t>(h.addrHigh << 8 | h.addrLow), h.count, offset,
-             k < s.parse.sources.size() ? static_cast<long>(s.parse.sources[k].line) : 0});
-        offset += h.count;
-    }
-    return places;
-}
-
-int ApplyPatches(Session& s, const std::vector<tolvanhex::Patch>& patches) {
-    std::vector<tolvanhex::RecordPlace> places = Places(s);
-    // Every patch is placed before any is applied: a refused one leaves nothing half done.
-    std::vector<std::size_t> at(patches.size());
-    for (std::size_t i = 0; i < patches.size(); ++i) {
-        std::string why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
-        if (!why.empty() && s.parse.sources.empty()) {
-            // The message names lines: read the text again, noting where the records stand.
-            ParseHexText(s.text.c_str(), s.parse, {true, HexDecoder::kFast});
-            places = Places(s);
-            why = tolvanhex::PlacePatch(patches[i], places, s.length(), at[i]);
-        }
-        if (!why.empty()) {
-            std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", s.name.c_str(),
-                         patches[i].text.c_str(), why.c_str());
-            return kPatchRefused;
-        }
-    }
-    for (std::size_t i = 0; i < patches.size(); ++i)
-        std::memcpy(s.parse.image.data() + at[i], patches[i].bytes.data(), patches[i].bytes.size());
-    return kDone;
-}
-
 int Usage() {
     std::fputs(kUsage, stderr);
     return kBadUsage;
 }
 
-int Run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return WriteStdout(kUsage);
-    if (args.size() == 1 && args[0] == "--version")
-        return WriteStdout("tolvanhex (tolvan) " TOLVAN_VERSION "\n");
-    const std::string command = args.empty() ? "" : args[0];
-    const bool single =
-        (command == "info" || command == "dump" || command == "verify") && args.size() == 2;
-    const bool rewrite = command == "rewrite" && args.size() == 3;
-    const bool patch = command == "patch" && args.size() >= 4;
-    if (!single && !rewrite && !patch) return Usage();
-
-    std::vector<tolvanhex::Patch> patches;
-    if (patch) {
-        for (std::size_t i = 3; i < args.size(); ++i) {
-            tolvanhex::Patch p;
-            if (const std::string why = tolvanhex::ParsePatch(args[i], p); !why.empty()) {
-                std::fprintf(stderr, "tolvanhex: patch %s: %s\n", args[i].c_str(), why.c_str());
-                return kBadUsage;
-            }
-            patches.push_back(std::move(p));
-        }
-    }
-
-    Session s;
-    const bool sources = command == "info" || command == "verify";
-    if (const int loaded = Load(s, args[1], sources); loaded != kDone) return loaded;
-    if (command == "info") return Info(s);
-    if (command == "dump") return Dump(s);
-    if (command == "verify") return Verify(s);
-    if (patch) {
-        if (const int applied = ApplyPatches(s, patches); applied != kDone) return applied;
-    }
-    return Save(s, args[2]);
-}
-
-} // namespace
+} // namespace tolvanhex
 
 int main(int argc, char** argv) {
     // A write beyond the file-size limit must fail with EFBIG and be reported like any other
@@ -308,9 +134,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return tolvanhex::Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tolvanhex: %s\n", e.what());
-        return kCannotOpen;
+        return tolvanhex::kCannotOpen;
     }
 }

@@ -130,7 +130,7 @@ TEST_P(PatchAFileOf, ChangesOnlyThePatchedRecordsAndBytes) {
     const fs::path in = Make(dir, bytes);
     const fs::path rewritten = dir / "rewritten.hex";
     const fs::path patched = dir / "patched.hex";
-    ASSERT_EQ(Tool({"rewrite", in.string(), rewritten.string()}).status, 0);
+    ASSERT_EQ(Tool({"--editor", "rewrite", in.string(), rewritten.string()}).status, 0);
     // The maker's records pass through the rewrite one for one.
     ASSERT_EQ(Lines(ReadAll(rewritten)).size(), Lines(ReadAll(in)).size());
 
@@ -150,7 +150,7 @@ TEST_P(PatchAFileOf, ChangesOnlyThePatchedRecordsAndBytes) {
     const Change last{"0x3E7=5A", 999, "Z"};
     const std::vector<Change> changes{byAddress, byOffset, last};
 
-    std::vector<std::string> args{"patch", in.string(), patched.string()};
+    std::vector<std::string> args{"--editor", "patch", in.string(), patched.string()};
     for (const Change& c : changes)
         args.push_back(c.patch);
     const RunResult r = Tool(args);
@@ -175,7 +175,7 @@ TEST_P(PatchAFileOf, ChangesOnlyThePatchedRecordsAndBytes) {
     // A patch in place of the file itself, from standard input to standard output, gives the
     // same text.
     const RunResult filter =
-        tolvanhex_test::Shell("\"$T\" patch - - \"$2\" \"$3\" \"$4\" < \"$1\"",
+        tolvanhex_test::Shell("\"$T\" --editor patch - - \"$2\" \"$3\" \"$4\" < \"$1\"",
                               {in.string(), byAddress.patch, byOffset.patch, last.patch});
     EXPECT_EQ(filter.status, 0) << filter.err;
     EXPECT_TRUE(filter.out == ReadAll(patched));
@@ -214,7 +214,7 @@ TEST_P(PatchRefusal, NamesThePatchAndWhyWithStatus5AndWritesNothing) {
     const fs::path out = dir / "out.hex";
     WriteAll(in, GapsAndOverlaps());
     // A good patch before the refused one is not written either.
-    const RunResult r = Tool({"patch", in.string(), out.string(), "0=FF", c.patch});
+    const RunResult r = Tool({"--editor", "patch", in.string(), out.string(), "0=FF", c.patch});
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tolvanhex: " + in.string() + ": patch " + c.patch + ": " + c.why + "\n");
@@ -248,7 +248,7 @@ TEST(Tolvanhex, PatchesThatFitLandAcrossRecordsWhoseAddressesFollowOn) {
     const fs::path in = dir / "in.hex";
     WriteAll(in, GapsAndOverlaps());
     // Across lines 1 and 2 by address, and the image's last two bytes by offset.
-    const RunResult r = Tool({"patch", in.string(), "-", "@0xE=A1A2A3A4", "46=B1B2"});
+    const RunResult r = Tool({"--editor", "patch", in.string(), "-", "@0xE=A1A2A3A4", "46=B1B2"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> first = Counting(0, 16);
     first[14] = 0xA1;
@@ -262,7 +262,7 @@ TEST(Tolvanhex, PatchesThatFitLandAcrossRecordsWhoseAddressesFollowOn) {
     // An empty record between two whose addresses follow on holds no bytes and does not
     // break the run, wherever its own address points.
     WriteAll(in, Record(4, 0x0000) + Record(0, 0x0FF0) + Record(4, 0x0004, 4) + kEof);
-    const RunResult empty = Tool({"patch", in.string(), "-", "@2=CCCCCCCC"});
+    const RunResult empty = Tool({"--editor", "patch", in.string(), "-", "@2=CCCCCCCC"});
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(empty.out, RecordOf(0x0000, {0, 1, 0xCC, 0xCC}) + Record(0, 0x0FF0) +
                              RecordOf(0x0004, {0xCC, 0xCC, 6, 7}) + kEof);
@@ -280,8 +280,8 @@ class PatchUsage : public ::testing::TestWithParam<Malformed> {};
 TEST_P(PatchUsage, IsRefusedWithAClearMessageAndStatus64) {
     const Malformed& c = GetParam();
     TempDir dir;
-    const RunResult r =
-        Tool({"patch", (dir / "missing.hex").string(), (dir / "out.hex").string(), c.patch});
+    const RunResult r = Tool(
+        {"--editor", "patch", (dir / "missing.hex").string(), (dir / "out.hex").string(), c.patch});
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.err, "tolvanhex: patch " + c.patch + ": " + c.why + "\n");
 }
@@ -349,7 +349,7 @@ TEST(Tolvanhex, VerifyNamesEveryRecordWhoseChecksumIsWrong) {
         const std::string l = Lines(text)[static_cast<std::size_t>(line - 1)];
         return l.substr(l.size() - 3, 2);
     };
-    const RunResult r = Tool({"verify", in.string()});
+    const RunResult r = Tool({"--editor", "verify", in.string()});
     EXPECT_EQ(r.status, 6);
     EXPECT_EQ(r.out, in.string() + ":2: address=0x0810 stored=" + (good2 == "00" ? "01" : "00") +
                          " computed=" + checksum(2) + "\n" + in.string() +
@@ -357,13 +357,13 @@ TEST(Tolvanhex, VerifyNamesEveryRecordWhoseChecksumIsWrong) {
                          in.string() + ":40: address=0x0A70 stored=5A computed=" + checksum(40) +
                          "\n" + "records=40 bad_checksums=3\n");
     EXPECT_EQ(r.err, "");
-    const RunResult info = Tool({"info", in.string()});
+    const RunResult info = Tool({"--editor", "info", in.string()});
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out, "records=40 length=640 bad_checksums=3\n");
 
     // The rewrite repairs them, and verify then passes.
-    const RunResult fixed =
-        tolvanhex_test::Shell("\"$T\" rewrite \"$1\" - | \"$T\" verify -", {in.string()});
+    const RunResult fixed = tolvanhex_test::Shell(
+        "\"$T\" --editor rewrite \"$1\" - | \"$T\" --editor verify -", {in.string()});
     EXPECT_EQ(fixed.status, 0) << fixed.err;
     EXPECT_EQ(fixed.out, "records=40 bad_checksums=0\n");
 }
@@ -375,7 +375,7 @@ TEST(Tolvanhex, VerifyCountsLinesAsTheFileHasThem) {
     // A record without its checksum, lower-case digits, LF line ends, an empty line, and a
     // record broken over two lines.
     WriteAll(in, ":0201000012ab\n\n:02010200aaaa00\n:0201\n0400BBBB00\n:00000001FF\n");
-    const RunResult r = Tool({"verify", in.string()});
+    const RunResult r = Tool({"--editor", "verify", in.string()});
     EXPECT_EQ(r.status, 6);
     EXPECT_EQ(r.out, in.string() + ":1: address=0x0100 stored=none computed=40\n" + in.string() +
                          ":3: address=0x0102 stored=00 computed=A7\n" + in.string() +

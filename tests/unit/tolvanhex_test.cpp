@@ -43,7 +43,7 @@ TEST_P(Info, ReportsTheLoadWithItsStatusTheReadersMessageAndWhere) {
     TempDir dir;
     const fs::path in = dir / "in.hex";
     WriteAll(in, c.text);
-    const RunResult r = Tool({"info", in.string()});
+    const RunResult r = Tool({"--editor", "info", in.string()});
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     std::string err = c.err.empty() ? "" : c.err + "\n";
@@ -109,7 +109,7 @@ TEST(Tolvanhex, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         {dir / "folder.hex", "Is a directory"},
     };
     for (const auto& c : cases) {
-        const RunResult r = Tool({"info", c.path.string()});
+        const RunResult r = Tool({"--editor", "info", c.path.string()});
         EXPECT_EQ(r.status, 3) << c.path;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "tolvanhex: cannot open " + c.path.string() + ": " + c.reason + "\n");
@@ -119,7 +119,7 @@ TEST(Tolvanhex, AFileThatCannotBeOpenedIsNamedWithTheReason) {
 TEST(Tolvanhex, DumpPrintsEachRecordAsTheGridShowsItsRow) {
     TempDir dir;
     WriteAll(dir / "in.hex", ":0201000012ab40\r\n:00001000F0\r\n:01FFFF00AA57\r\n" + kEof);
-    const RunResult r = Tool({"dump", (dir / "in.hex").string()});
+    const RunResult r = Tool({"--editor", "dump", (dir / "in.hex").string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "02010000:12 AB\n00001000:\n01FFFF00:AA\n");
     EXPECT_EQ(r.err, "");
@@ -136,7 +136,9 @@ TEST(Tolvanhex, WrongUsageGivesTheUsageOnStandardErrorAndStatus64) {
                                                {"convert", "a", "b"},
                                                {"--help", "info"},
                                                {"--versions"}}) {
-        const RunResult r = Tool(args);
+        std::vector<std::string> editor{"--editor"};
+        editor.insert(editor.end(), args.begin(), args.end());
+        const RunResult r = Tool(editor);
         EXPECT_EQ(r.status, 64);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("usage: tolvanhex", 0), 0u) << r.err;
@@ -173,19 +175,20 @@ TEST(Tolvanhex, StandardInputPipesAndFifosAreReadToTheirEnd) {
     const fs::path in = dir / "in.hex";
     WriteAll(in, Editor::UniformRecords(300, 16));
     const std::string expected = "records=300 length=4800 bad_checksums=0\n";
-    ASSERT_EQ(Tool({"info", in.string()}).out, expected);
+    ASSERT_EQ(Tool({"--editor", "info", in.string()}).out, expected);
     const fs::path fifo = dir / "fifo.hex";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         const char* script;
         fs::path arg;
     } cases[] = {
-        {"cat \"$1\" | \"$T\" info -", in},
-        {"\"$T\" info - < \"$1\"", in},
-        {"\"$T\" info /dev/stdin < \"$1\"", in},
-        {"cat \"$1\" | \"$T\" info /dev/stdin", in},
+        {"cat \"$1\" | \"$T\" --editor info -", in},
+        {"\"$T\" --editor info - < \"$1\"", in},
+        {"\"$T\" --editor info /dev/stdin < \"$1\"", in},
+        {"cat \"$1\" | \"$T\" --editor info /dev/stdin", in},
         // A FIFO is read once its writer has come and gone, however slowly it writes.
-        {"(sleep 0.2; cat \"$1\"; sleep 0.2) > \"$2\" & \"$T\" info \"$2\"; s=$?; wait; exit $s",
+        {"(sleep 0.2; cat \"$1\"; sleep 0.2) > \"$2\" & \"$T\" --editor info \"$2\"; s=$?; wait; "
+         "exit $s",
          fifo},
     };
     for (const auto& c : cases) {
@@ -198,12 +201,12 @@ TEST(Tolvanhex, StandardInputPipesAndFifosAreReadToTheirEnd) {
 }
 
 TEST(Tolvanhex, StandardInputIsNamedInMessages) {
-    const RunResult r = Shell("printf ':02010000\\r\\n:00000001FF\\r\\n' | \"$T\" info -");
+    const RunResult r = Shell("printf ':02010000\\r\\n:00000001FF\\r\\n' | \"$T\" --editor info -");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "文件转换失败(错误的记录 code:1)!\n"
                      "tolvanhex: (standard input):1: a record of 4 bytes, where a header and a "
                      "checksum take 5\n");
-    const RunResult dir = Shell("\"$T\" info - < /");
+    const RunResult dir = Shell("\"$T\" --editor info - < /");
     EXPECT_EQ(dir.status, 3);
     EXPECT_EQ(dir.err, "tolvanhex: cannot open (standard input): Is a directory\n");
 }
@@ -214,8 +217,8 @@ TEST(Tolvanhex, AnInputOfMoreThan16MiBIsRefusedAsTheEditorRefusesIt) {
     TempDir dir;
     const fs::path in = dir / "colons.hex";
     WriteAll(in, ":0400000001020304F2\r\n" + std::string((16u << 20) + 100, ':') + kEof);
-    const RunResult file = Tool({"info", in.string()});
-    const RunResult pipe = Shell("cat \"$1\" | \"$T\" info -", {in.string()});
+    const RunResult file = Tool({"--editor", "info", in.string()});
+    const RunResult pipe = Shell("cat \"$1\" | \"$T\" --editor info -", {in.string()});
     EXPECT_EQ(file.status, 1);
     const std::string refused = "文件转换失败(目前程序不支持大于64k文件)!\ntolvanhex: ";
     EXPECT_EQ(file.err, refused + in.string() + ": no end record in the first 16 MiB\n");
@@ -241,13 +244,13 @@ TEST(Tolvanhex, AFileThatMayOnlyBeReadIsReadByAnotherUser) {
         {"verify", "records=1 bad_checksums=0\n"},
     };
     for (const auto& c : cases) {
-        const RunResult r = tolvanhex_test::ToolAsAnotherUser({c.command, in.string()});
+        const RunResult r = tolvanhex_test::ToolAsAnotherUser({"--editor", c.command, in.string()});
         EXPECT_EQ(r.status, 0) << c.command << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.command;
     }
     // The same user is still kept out of a file without read permission.
     fs::permissions(in, fs::perms(0440));
-    const RunResult denied = tolvanhex_test::ToolAsAnotherUser({"info", in.string()});
+    const RunResult denied = tolvanhex_test::ToolAsAnotherUser({"--editor", "info", in.string()});
     EXPECT_EQ(denied.status, 3);
     EXPECT_EQ(denied.err, "tolvanhex: cannot open " + in.string() + ": Permission denied\n");
 }
@@ -257,12 +260,14 @@ TEST(Tolvanhex, AFileThatMayOnlyBeReadIsReadByAnotherUser) {
 TEST(Tolvanhex, RewriteToDashWritesStandardOutput) {
     TempDir dir;
     WriteAll(dir / "in.hex", ":0201000012ab00\n:00000001ff\n");
-    const RunResult r = Shell("cd \"$1\" && \"$T\" rewrite in.hex -", {dir.path().string()});
+    const RunResult r =
+        Shell("cd \"$1\" && \"$T\" --editor rewrite in.hex -", {dir.path().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ":0201000012AB40\r\n" + kEof);
     EXPECT_EQ(file_test::Entries(dir.path()), std::vector<std::string>{"in.hex"});
     // And both ends at once, as a filter.
-    const RunResult filter = Shell("cat \"$1\"/in.hex | \"$T\" rewrite - -", {dir.path().string()});
+    const RunResult filter =
+        Shell("cat \"$1\"/in.hex | \"$T\" --editor rewrite - -", {dir.path().string()});
     EXPECT_EQ(filter.status, 0) << filter.err;
     EXPECT_EQ(filter.out, ":0201000012AB40\r\n" + kEof);
 }
@@ -271,7 +276,7 @@ TEST(Tolvanhex, AStandardOutputThatCannotTakeTheTextIsAFailedWrite) {
     TempDir dir;
     WriteAll(dir / "in.hex", Editor::UniformRecords(64, 16));
     for (const char* command : {"rewrite", "dump"}) {
-        std::vector<std::string> args{command, (dir / "in.hex").string()};
+        std::vector<std::string> args{"--editor", command, (dir / "in.hex").string()};
         if (std::string(command) == "rewrite") args.push_back("-");
         const RunResult r = tolvanhex_test::ToolWithFileSizeLimit(args, 1000);
         EXPECT_EQ(r.status, 4) << command;
@@ -287,7 +292,7 @@ TEST(Tolvanhex, AFifoAsTheOutputIsRefusedWithoutWaiting) {
     const fs::path fifo = dir / "out.hex";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const RunResult r =
-        Shell("\"$T\" rewrite \"$1\" \"$2\"", {(dir / "in.hex").string(), fifo.string()});
+        Shell("\"$T\" --editor rewrite \"$1\" \"$2\"", {(dir / "in.hex").string(), fifo.string()});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err.rfind("tolvanhex: cannot write " + fifo.string() + ": ", 0), 0u) << r.err;
 }
@@ -302,7 +307,7 @@ TEST(Tolvanhex, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
     const std::string old = Editor::Records({2});
     WriteAll(out, old);
     for (const char* command : {"rewrite", "patch"}) {
-        std::vector<std::string> args{command, in.string(), out.string()};
+        std::vector<std::string> args{"--editor", command, in.string(), out.string()};
         if (std::string(command) == "patch") args.push_back("0=00");
         const RunResult r = tolvanhex_test::ToolWithFileSizeLimit(args, 1024);
         EXPECT_EQ(r.status, 4) << command;
@@ -318,7 +323,7 @@ TEST(Tolvanhex, RewriteCorrectsAFileInPlaceOfItself) {
     TempDir dir;
     const fs::path path = dir / "a.hex";
     WriteAll(path, ":0201000012ab00\n:00000001ff\n");
-    const RunResult r = Tool({"rewrite", path.string(), path.string()});
+    const RunResult r = Tool({"--editor", "rewrite", path.string(), path.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ReadAll(path), ":0201000012AB40\r\n" + kEof);
 }
@@ -332,7 +337,8 @@ TEST(Tolvanhex, RewriteWritesNothingWhenTheInputDoesNotLoad) {
         int status;
     } cases[] = {{dir / "missing.hex", 3}, {dir / "rejected.hex", 1}, {dir / "empty.hex", 2}};
     for (const auto& c : cases) {
-        const RunResult r = Tool({"rewrite", c.in.string(), (dir / "out.hex").string()});
+        const RunResult r =
+            Tool({"--editor", "rewrite", c.in.string(), (dir / "out.hex").string()});
         EXPECT_EQ(r.status, c.status) << c.in;
         EXPECT_FALSE(fs::exists(dir / "out.hex")) << c.in;
     }
@@ -343,7 +349,7 @@ TEST(Tolvanhex, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
     const fs::path in = dir / "in.hex";
     WriteAll(in, Editor::UniformRecords(64, 16));
     const fs::path out = dir / "missing" / "out.hex";
-    const RunResult r = Tool({"rewrite", in.string(), out.string()});
+    const RunResult r = Tool({"--editor", "rewrite", in.string(), out.string()});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "tolvanhex: cannot write " + out.string() + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -356,8 +362,8 @@ TEST(Tolvanhex, AnOutputFailingPartWayKeepsTheOldFile) {
     WriteAll(in, Editor::UniformRecords(64, 16)); // 2893 bytes of text
     const std::string old = Editor::Records({2});
     WriteAll(out, old);
-    const RunResult r =
-        Tool({"rewrite", in.string(), out.string()}, file_test::WithFileSizeLimit(1024));
+    const RunResult r = Tool({"--editor", "rewrite", in.string(), out.string()},
+                             file_test::WithFileSizeLimit(1024));
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "tolvanhex: cannot write " + out.string() + ": File too large\n");
     EXPECT_EQ(ReadAll(out), old);
@@ -431,7 +437,7 @@ TEST_P(Objcopy, ItsFilesPassThroughRewriteUnchanged) {
         ASSERT_NE(v.text.empty(), true);
         WriteAll(dir / "in.hex", v.text);
         const RunResult r =
-            Tool({"rewrite", (dir / "in.hex").string(), (dir / "out.hex").string()});
+            Tool({"--editor", "rewrite", (dir / "in.hex").string(), (dir / "out.hex").string()});
         EXPECT_EQ(r.status, 0) << v.name << ": " << r.err;
         EXPECT_TRUE(ReadAll(dir / "out.hex") == made) << v.name;
     }

@@ -1,0 +1,209 @@
+// tolvanhex on the whole format (no --editor): every record type, the line endings and cases
+// it keeps, the lines it refuses with FILE:LINE:COLUMN, and what info says of a file.
+#include "file_test_support.h"
+#include "tolvanhex_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using file_test::ReadAll;
+using file_test::RunResult;
+using file_test::TempDir;
+using file_test::WriteAll;
+using tolvanhex_test::Shell;
+using tolvanhex_test::Tool;
+namespace fs = std::filesystem;
+
+// ---- info ------------------------------------------------------------------------------------
+
+struct InfoCase {
+    const char* name;
+    std::string text;
+    std::string out;
+};
+
+class WholeInfo : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(WholeInfo, SaysWhatTheFileHolds) {
+    const InfoCase& c = GetParam();
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    WriteAll(in, c.text);
+    const RunResult r = Tool({"info", in.string()});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    // The editor's verdict names the file: IN stands for it.
+    std::string out = c.out;
+    if (const auto at = out.find("(IN:"); at != std::string::npos)
+        out.replace(at + 1, 2, in.string());
+    EXPECT_EQ(r.out, out);
+}
+
+const std::string kEditorOpens = "editor: opens\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolvanhex, WholeInfo,
+    ::testing::Values(
+        // The editor's own kind of file: the same first line as --editor gives.
+        InfoCase{"DataOnly", ":0201000012AB40\r\n:00000001FF\r\n",
+                 "records=1 length=2 bad_checksums=0\ntypes: 00=1 01=1\n"
+                 "ranges: 0x00000100-0x00000101\nstart: none\n"
+                 "line endings: CRLF=2 LF=0 none=0\nblank lines: 0\nafter end: 0 lines\n" +
+                     kEditorOpens},
+        // A 04 record at 0x0800, data, a 05 record, LF endings, lower case, no final newline,
+        // and text after the end record.
+        InfoCase{"LinearWithStart",
+                 ":020000040800f2\n:0400000001020304f2\n:04001000aabbccdd12\n"
+                 ":0400000508000131bd\n:00000001ff\nsomething else\nand more",
+                 "records=2 length=8 bad_checksums=1\ntypes: 00=2 01=1 04=1 05=1\n"
+                 "ranges: 0x08000000-0x08000003 0x08000010-0x08000013\nstart: EIP=0x08000131\n"
+                 "line endings: CRLF=0 LF=6 none=1\nblank lines: 0\nafter end: 2 lines\n"
+                 "editor: cannot open: 文件转换失败(目前程序不支持大于64k文件)! (" +
+                     std::string("IN") +
+                     ":1: record type 04 (extended linear address) is not "
+                     "supported)\n"},
+        // A 02 record: segment 0x1000 puts offset 0x0010 at 0x10010; a 03 record gives CS:IP.
+        InfoCase{"SegmentWithStart",
+                 ":020000021000EC\r\n:0200100055AAEF\r\n:0400000312345678E5\r\n\r\n:00000001FF\r\n",
+                 "records=1 length=2 bad_checksums=0\ntypes: 00=1 01=1 02=1 03=1\n"
+                 "ranges: 0x00010010-0x00010011\nstart: CS:IP=0x1234:0x5678\n"
+                 "line endings: CRLF=5 LF=0 none=0\nblank lines: 1\nafter end: 0 lines\n"
+                 "editor: cannot open: 文件转换失败(目前程序不支持大于64k文件)! (IN:1: record "
+                 "type 02 (extended segment address) is not supported)\n"},
+        // A record that wraps inside its segment: 0xFFFE-0xFFFF, then 0x0000-0x0001.
+        InfoCase{"WrapsInItsSegment", ":04FFFE0001020304F5\r\n:00000001FF\r\n",
+                 "records=1 length=4 bad_checksums=0\ntypes: 00=1 01=1\n"
+                 "ranges: 0x00000000-0x00000001 0x0000FFFE-0x0000FFFF\nstart: none\n"
+                 "line endings: CRLF=2 LF=0 none=0\nblank lines: 0\nafter end: 0 lines\n" +
+                     kEditorOpens},
+        // A record of an unknown type is counted and held nowhere.
+        InfoCase{"UnknownType", ":020000061234B2\r\n:0100000011EE\r\n:00000001FF\r\n",
+                 "records=1 length=1 bad_checksums=0\ntypes: 00=1 01=1 06=1\n"
+                 "ranges: 0x00000000\nstart: none\n"
+                 "line endings: CRLF=3 LF=0 none=0\nblank lines: 0\nafter end: 0 lines\n"
+                 "editor: cannot open: 文件转换失败(错误的记录 code:3)! (IN:1: record type 06 "
+                 "is not supported)\n"}),
+    [](const ::testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
+
+// ---- malformed lines -------------------------------------------------------------------------
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    std::string where; // LINE:COLUMN: reason
+};
+
+class WholeMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(WholeMalformed, IsRefusedWithItsLineAndColumnAndNothingWritten) {
+    const MalformedCase& c = GetParam();
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    const fs::path out = dir / "out.hex";
+    WriteAll(in, c.text);
+    const std::string message = "tolvanhex: " + in.string() + ":" + c.where + "\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"info", in.string()},
+                                               {"verify", in.string()},
+                                               {"patch", in.string(), "-", "0=00"},
+                                               {"rewrite", in.string(), out.string()}}) {
+        const RunResult r = Tool(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, message) << args[0];
+        if (args[0] != "verify") {
+            EXPECT_EQ(r.out, "") << args[0];
+        }
+    }
+    EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolvanhex, WholeMalformed,
+    ::testing::Values(
+        MalformedCase{"EmptyFile", "", "1:1: no end record"},
+        MalformedCase{"NoEndAfterALastLineWithoutNewline", ":0100000011EE", "1:14: no end record"},
+        MalformedCase{"NoEndAfterRecords", ":0100000011EE\n\n", "3:1: no end record"},
+        MalformedCase{"TextBeforeTheColon", " :00000001FF\n",
+                      "1:1: character ' ' (0x20) where a record begins with ':'"},
+        MalformedCase{"LetterG", ":0100000011GE\n:00000001FF\n",
+                      "1:12: character 'G' (0x47) is not a hexadecimal digit"},
+        MalformedCase{"SpaceInside", ":01000000 11EE\n:00000001FF\n",
+                      "1:10: character ' ' (0x20) is not a hexadecimal digit"},
+        MalformedCase{"LoneCarriageReturn", ":0100000011EE\r:00000001FF\n",
+                      "1:14: character 0x0D (carriage return) is not a hexadecimal digit"},
+        MalformedCase{"TrailingSpace", ":0100000011EE \n:00000001FF\n",
+                      "1:14: character ' ' (0x20) is not a hexadecimal digit"},
+        MalformedCase{"OddDigits", ":0100000011E\n:00000001FF\n",
+                      "1:12: an odd number of hexadecimal digits (11): the last one has no pair"},
+        MalformedCase{"TooShort", ":00000001\n",
+                      "1:2: a record of 4 bytes, where a byte count, an address, a type and a "
+                      "checksum take 5"},
+        MalformedCase{"CountTooLarge", ":0200000011EE\n:00000001FF\n",
+                      "1:2: the byte count says 2 data bytes, the line holds 1"},
+        MalformedCase{"CountTooSmall", ":00000000112233\n:00000001FF\n",
+                      "1:2: the byte count says 0 data bytes, the line holds 2"},
+        MalformedCase{"SegmentOfThreeBytes", ":03000002100000EB\n:00000001FF\n",
+                      "1:8: record type 02 (extended segment address) with 3 data bytes, where "
+                      "it takes 2"},
+        MalformedCase{"LinearOfOneByte", ":0100000408F3\n:00000001FF\n",
+                      "1:8: record type 04 (extended linear address) with 1 data bytes, where "
+                      "it takes 2"},
+        MalformedCase{"StartLinearOfTwoBytes", ":020000050800F1\n:00000001FF\n",
+                      "1:8: record type 05 (start linear address) with 2 data bytes, where it "
+                      "takes 4"},
+        MalformedCase{"StartSegmentOfFiveBytes", ":050000030000000000F8\n:00000001FF\n",
+                      "1:8: record type 03 (start segment address) with 5 data bytes, where it "
+                      "takes 4"},
+        MalformedCase{"EndWithData", ":0100000100FE\n",
+                      "1:8: record type 01 (end of file) with 1 data bytes, where it takes none"},
+        MalformedCase{"FaultOnTheThirdLine",
+                      ":0100000011EE\r\n\r\n:01000000xxEE\r\n:00000001FF\r\n",
+                      "3:10: character 'x' (0x78) is not a hexadecimal digit"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// ---- the command line ------------------------------------------------------------------------
+
+TEST(Tolvanhex, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    WriteAll(dir / "--editor", ":020000040800F2\n:00000001FF\n");
+    const RunResult r =
+        Shell("cd \"$1\" && \"$T\" info -- --editor | head -1", {dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "records=0 length=0 bad_checksums=0\n");
+    const RunResult editor =
+        Shell("cd \"$1\" && \"$T\" --editor info -- --editor 2>&1", {dir.path().string()});
+    EXPECT_EQ(editor.status, 1);
+    EXPECT_NE(editor.out.find("record type 04"), std::string::npos) << editor.out;
+}
+
+// ---- patch with no patch ---------------------------------------------------------------------
+
+// The texts a file keeps as they are: whatever the writer might be tempted to normalise.
+TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
+    const std::string texts[] = {
+        ":0201000012AB40\r\n:00000001FF\r\n",
+        ":0201000012ab40\n:00000001ff",
+        ":0201000012aB40\r\n\n  \t\n:020000040800F2\n:00000001FF\r\nafter\r\nthe end\n\n",
+        ":020000021000EC\n:0400000312345678E5\r\n:020000061234B2\n:00000001FF\n",
+        // A wrong checksum, kept with --ignore-checksums.
+        ":0201000012AB41\r\n:00000001FF\r\n",
+    };
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    const fs::path out = dir / "out.hex";
+    for (const std::string& text : texts) {
+        WriteAll(in, text);
+        const RunResult r = Tool({"--ignore-checksums", "patch", in.string(), out.string()});
+        EXPECT_EQ(r.status, 0) << text << r.err;
+        EXPECT_EQ(ReadAll(out), text);
+        const RunResult piped =
+            Shell("\"$T\" patch --ignore-checksums - - < \"$1\"", {in.string()});
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, text);
+    }
+}
+
+} // namespace

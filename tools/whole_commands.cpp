@@ -1,0 +1,478 @@
+// The commands on the whole format, read as a stream (hex_stream.h): info, dump and verify in
+// one pass; patch and rewrite in two, the first of which refuses before anything is written.
+#include "doc/hex_parse.h"
+#include "platform/core/safe_save.h"
+#include "tools/address_ranges.h"
+#include "tools/commands.h"
+#include "tools/hex_stream.h"
+#include "tools/input.h"
+#include "tools/line_writer.h"
+#include "tools/output.h"
+#include "tools/patch.h"
+#include "tools/patch_plan.h"
+#include "tools/rejection.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvanhex {
+
+namespace {
+
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd > 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd) {
+        if (m_fd > 0) ::close(m_fd);
+        m_fd = fd;
+    }
+
+  private:
+    int m_fd = -1;
+};
+
+int SayMalformed(const std::string& name, const Fault& f) {
+    std::fprintf(stderr, "tolvanhex: %s:%llu:%llu: %s\n", name.c_str(),
+                 static_cast<unsigned long long>(f.line), static_cast<unsigned long long>(f.column),
+                 f.reason.c_str());
+    return kRejected;
+}
+
+int SayReadError(const std::string& name, int err) {
+    std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", name.c_str(), std::strerror(err));
+    return kCannotOpen;
+}
+
+int SayOutputError(int err) {
+    std::fprintf(stderr, "tolvanhex: cannot write standard output: %s\n", std::strerror(err));
+    return kCannotWrite;
+}
+
+// The line verify prints for a wrong checksum (patch and rewrite print it when they refuse).
+std::string ChecksumLine(const std::string& name, const Line& line) {
+    const Record& r = line.record;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, ":%llu: address=0x%04X stored=%02X computed=%02X\n",
+                  static_cast<unsigned long long>(line.number),
+                  r.type == record_type::kData ? r.Address() : r.offset, r.stored, r.computed);
+    return name + buf;
+}
+
+std::string HexRange(std::uint64_t lo, std::uint64_t hi) {
+    char buf[48];
+    if (hi - lo == 1)
+        std::snprintf(buf, sizeof buf, "0x%08llX", static_cast<unsigned long long>(lo));
+    else
+        std::snprintf(buf, sizeof buf, "0x%08llX-0x%08llX", static_cast<unsigned long long>(lo),
+                      static_cast<unsigned long long>(hi - 1));
+    return buf;
+}
+
+// What the editor makes of the file. Its reader looks for the end marker in the first 16 MiB
+// first (a file longer than that without one is too large), then converts the records before
+// it and stops at the first it refuses, or once the image passes 64 KiB. So only the text up
+// to the first line where the editor must stop is kept, with whether a marker follows.
+class EditorVerdict {
+  public:
+    void Note(const Line& line) {
+        const std::uint64_t limit = static_cast<std::uint64_t>(kMaxWholeFile) - 2;
+        m_size = line.position + line.text.size();
+        if (line.position < limit && !m_marker) {
+            const std::string_view seen =
+                line.text.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        line.text.size(), limit - line.position)));
+            m_marker = seen.find(kMarker) != std::string_view::npos ||
+                       seen.find('\0') != std::string_view::npos;
+        }
+        if (!m_reading) return;
+        if (m_text.size() + line.text.size() > limit) {
+            m_reading = false;
+            m_tooLong = true;
+            return;
+        }
+        m_text.append(line.text);
+        if (line.kind != LineKind::kRecord) return;
+        m_image += line.record.count;
+        if (line.record.type != record_type::kData || m_image > 65536) m_reading = false;
+    }
+    std::string Say(const std::string& name) const {
+        const std::uint64_t limit = static_cast<std::uint64_t>(kMaxWholeFile) - 2;
+        if ((m_size > limit && !m_marker) || m_tooLong)
+            return std::string("cannot open: ") + HexFaultMessage(HexFault::kTooLarge);
+        std::string text = m_text;
+        if (m_marker) {
+            if (!text.empty() && text.back() != '\n') text += "\r\n";
+            text += ":00000001FF\r\n";
+        }
+        HexParse parse;
+        ParseHexText(text.c_str(), parse, {false, HexDecoder::kFast});
+        if (parse.Accepted()) return parse.image.empty() ? "opens, no data bytes" : "opens";
+        const char* message = HexFaultMessage(parse.rejection.fault);
+        return std::string("cannot open: ") + (message ? message : "") + (message ? " (" : "(") +
+               DescribeRejection(name, parse.rejection) + ")";
+    }
+
+  private:
+    static constexpr std::string_view kMarker = ":00000001";
+    std::string m_text;
+    std::uint64_t m_image = 0, m_size = 0;
+    bool m_reading = true;
+    bool m_marker = false;
+    bool m_tooLong = false;
+};
+
+struct Tally {
+    std::uint64_t records = 0; // data records
+    std::uint64_t length = 0;  // their bytes
+    std::uint64_t bad = 0;     // wrong checksums, every type
+    std::array<std::uint64_t, 256> types{};
+    std::uint64_t crlf = 0, lf = 0, none = 0;
+    std::uint64_t blank = 0, trailer = 0;
+    std::string start;
+
+    void Note(const Line& line) {
+        // A trailer line longer than the reading buffer comes in parts: counted once.
+        if (line.kind == LineKind::kTrailer && line.number != m_lastTrailer) ++trailer;
+        if (line.kind == LineKind::kTrailer) m_lastTrailer = line.number;
+        if (line.kind == LineKind::kBlank) ++blank;
+        if (line.ending == "\r\n") ++crlf;
+        if (line.ending == "\n") ++lf;
+        m_lastOpen = line.ending.empty();
+        if (line.kind != LineKind::kRecord) return;
+        const Record& r = line.record;
+        ++types[r.type];
+        bad += !r.ChecksumRight();
+        if (r.type == record_type::kData) {
+            ++records;
+            length += r.count;
+        } else if (start.empty() &&
+                   (r.type == record_type::kStartSegment || r.type == record_type::kStartLinear)) {
+            char buf[48];
+            const std::uint8_t* d = r.data;
+            if (r.type == record_type::kStartSegment)
+                std::snprintf(buf, sizeof buf, "CS:IP=0x%02X%02X:0x%02X%02X", d[0], d[1], d[2],
+                              d[3]);
+            else
+                std::snprintf(buf, sizeof buf, "EIP=0x%02X%02X%02X%02X", d[0], d[1], d[2], d[3]);
+            start = buf;
+        }
+    }
+
+    // After the last line: whether it had no ending.
+    void Finish() { none = m_lastOpen ? 1 : 0; }
+
+  private:
+    std::uint64_t m_lastTrailer = 0;
+    bool m_lastOpen = false;
+};
+
+int Info(RecordReader& reader, const std::string& name) {
+    Tally tally;
+    AddressRanges ranges;
+    EditorVerdict editor;
+    Line line;
+    for (;;) {
+        const Step step = reader.Next(line);
+        if (step == Step::kDone) break;
+        if (step == Step::kMalformed) return SayMalformed(name, reader.GetFault());
+        if (step == Step::kReadError) return SayReadError(name, reader.Errno());
+        tally.Note(line);
+        editor.Note(line);
+        if (line.kind == LineKind::kRecord && line.record.type == record_type::kData) {
+            AddressPiece pieces[2];
+            for (int k = 0, n = line.record.Pieces(pieces); k < n; ++k)
+                ranges.Add(pieces[k].address, pieces[k].length);
+        }
+    }
+    tally.Finish();
+    std::string out;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "records=%llu length=%llu bad_checksums=%llu\n",
+                  static_cast<unsigned long long>(tally.records),
+                  static_cast<unsigned long long>(tally.length),
+                  static_cast<unsigned long long>(tally.bad));
+    out += buf;
+    out += "types:";
+    for (unsigned t = 0; t < 256; ++t) {
+        if (!tally.types[t]) continue;
+        std::snprintf(buf, sizeof buf, " %02X=%llu", t,
+                      static_cast<unsigned long long>(tally.types[t]));
+        out += buf;
+    }
+    out += "\nranges:";
+    if (ranges.Empty()) out += " none";
+    for (const auto& [lo, hi] : ranges.Merged())
+        out += " " + HexRange(lo, hi);
+    out += "\nstart: " + (tally.start.empty() ? std::string("none") : tally.start);
+    std::snprintf(buf, sizeof buf, "\nline endings: CRLF=%llu LF=%llu none=%llu\n",
+                  static_cast<unsigned long long>(tally.crlf),
+                  static_cast<unsigned long long>(tally.lf),
+                  static_cast<unsigned long long>(tally.none));
+    out += buf;
+    std::snprintf(buf, sizeof buf, "blank lines: %llu\nafter end: %llu lines\n",
+                  static_cast<unsigned long long>(tally.blank),
+                  static_cast<unsigned long long>(tally.trailer));
+    out += buf;
+    out += "editor: " + editor.Say(name) + "\n";
+    return WriteStdout(out);
+}
+
+int Dump(RecordReader& reader, const std::string& name) {
+    Output out(1);
+    Line line;
+    char buf[32 + 3 * 256];
+    for (;;) {
+        const Step step = reader.Next(line);
+        if (step == Step::kDone) break;
+        if (step == Step::kMalformed) {
+            out.Flush();
+            return SayMalformed(name, reader.GetFault());
+        }
+        if (step == Step::kReadError) {
+            out.Flush();
+            return SayReadError(name, reader.Errno());
+        }
+        if (line.kind != LineKind::kRecord) continue;
+        const Record& r = line.record;
+        int n = std::snprintf(buf, sizeof buf, "%02X%04X%02X", r.count, r.offset, r.type);
+        if (r.type == record_type::kData)
+            n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " @0x%08X",
+                               r.Address());
+        char* p = buf + n;
+        *p++ = ':';
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        for (unsigned i = 0; i < r.count; ++i) {
+            if (i) *p++ = ' ';
+            *p++ = kDigits[r.data[i] >> 4];
+            *p++ = kDigits[r.data[i] & 15];
+        }
+        *p++ = '\n';
+        if (!out.Put(buf, static_cast<std::size_t>(p - buf))) return SayOutputError(out.Error());
+    }
+    if (!out.Flush()) return SayOutputError(out.Error());
+    return kDone;
+}
+
+int Verify(RecordReader& reader, const std::string& name) {
+    Output out(1);
+    AddressRanges ranges;
+    Line line;
+    std::uint64_t records = 0, bad = 0;
+    const auto fail = [&](int status) {
+        out.Flush();
+        return status;
+    };
+    for (;;) {
+        const Step step = reader.Next(line);
+        if (step == Step::kDone) break;
+        if (step == Step::kMalformed) return fail(SayMalformed(name, reader.GetFault()));
+        if (step == Step::kReadError) return fail(SayReadError(name, reader.Errno()));
+        if (line.kind != LineKind::kRecord) continue;
+        const Record& r = line.record;
+        if (!r.ChecksumRight()) {
+            ++bad;
+            if (!out.Put(ChecksumLine(name, line))) return SayOutputError(out.Error());
+        }
+        const auto lineName = name + ":" + std::to_string(line.number);
+        if (r.type == record_type::kData) {
+            ++records;
+            AddressPiece pieces[2];
+            for (int k = 0, n = r.Pieces(pieces); k < n; ++k) {
+                const AddressRanges::Range held = ranges.Add(pieces[k].address, pieces[k].length);
+                if (held.end == held.start) continue;
+                const std::string what = held.end - held.start == 1 ? "address " : "addresses ";
+                if (!out.Put(lineName + ": warning: " + what + HexRange(held.start, held.end) +
+                             (held.end - held.start == 1 ? " is" : " are") +
+                             " held by an earlier record too\n"))
+                    return SayOutputError(out.Error());
+            }
+        } else if (r.type > record_type::kStartLinear) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf,
+                          ": warning: record type %02X (unknown) kept as it stands\n", r.type);
+            if (!out.Put(lineName + buf)) return SayOutputError(out.Error());
+        }
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "records=%llu bad_checksums=%llu\n",
+                  static_cast<unsigned long long>(records), static_cast<unsigned long long>(bad));
+    if (!out.Put(buf) || !out.Flush()) return SayOutputError(out.Error());
+    return bad ? kBadChecksums : kDone;
+}
+
+// A file to hold what a pipe gave, for the second pass: unnamed, in TMPDIR.
+int SpoolFile() {
+    const char* dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = std::string(dir) + "/tolvanhex-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// patch and rewrite.
+int Transform(int in, const std::string& name, const std::string& outPath, bool rewrite,
+              std::vector<Patch> patches, const Options& options) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return SayReadError(name, errno);
+    Descriptor spool;
+    off_t startAt = 0;
+    if (S_ISREG(st.st_mode)) {
+        startAt = ::lseek(in, 0, SEEK_CUR);
+        if (startAt < 0) startAt = 0;
+    } else {
+        spool.reset(SpoolFile());
+        if (spool.get() < 0) {
+            std::fprintf(stderr, "tolvanhex: cannot keep %s for a second reading: %s\n",
+                         name.c_str(), std::strerror(errno));
+            return kCannotOpen;
+        }
+    }
+
+    PatchPlan plan(std::move(patches));
+    std::uint64_t lines = 0, bad = 0;
+    {
+        RecordReader reader(in, spool.get());
+        Line line;
+        for (;;) {
+            const Step step = reader.Next(line);
+            if (step == Step::kDone) break;
+            if (step == Step::kMalformed) return SayMalformed(name, reader.GetFault());
+            if (step == Step::kReadError) return SayReadError(name, reader.Errno());
+            lines = line.number;
+            if (line.kind != LineKind::kRecord) continue;
+            if (!line.record.ChecksumRight()) {
+                ++bad;
+                if (!options.ignoreChecksums) std::fputs(ChecksumLine(name, line).c_str(), stderr);
+            }
+            plan.Note(line);
+        }
+        if (reader.SpoolFailed()) {
+            std::fprintf(stderr, "tolvanhex: cannot keep %s for a second reading: %s\n",
+                         name.c_str(), std::strerror(reader.Errno()));
+            return kCannotOpen;
+        }
+    }
+    if (bad && !options.ignoreChecksums) {
+        std::fprintf(stderr,
+                     "tolvanhex: %s: %llu wrong checksum%s; nothing written (--ignore-checksums "
+                     "writes it anyway)\n",
+                     name.c_str(), static_cast<unsigned long long>(bad), bad == 1 ? "" : "s");
+        return kBadChecksums;
+    }
+    std::size_t which = 0;
+    if (const std::string why = plan.Refusal(which); !why.empty()) {
+        std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", name.c_str(),
+                     plan.At(which).text.c_str(), why.c_str());
+        return kPatchRefused;
+    }
+
+    // Pass 2: the same bytes again, from the file or from what the pipe gave.
+    const int again = spool.get() >= 0 ? spool.get() : in;
+    if (::lseek(again, spool.get() >= 0 ? 0 : startAt, SEEK_SET) < 0)
+        return SayReadError(name, errno);
+    CSafeSaveFile file;
+    const bool toStdout = outPath == "-";
+    if (!toStdout && !file.Open(outPath.c_str())) {
+        std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", outPath.c_str(),
+                     std::strerror(file.Error()));
+        return kCannotWrite;
+    }
+    std::unique_ptr<Output> out(toStdout ? new Output(1) : new Output(file));
+    plan.Rewind();
+    RecordReader reader(again);
+    Line line;
+    std::uint8_t data[256];
+    std::uint64_t seen = 0;
+    bool changed = false, written = true;
+    for (;;) {
+        const Step step = reader.Next(line);
+        if (step == Step::kDone) break;
+        if (step != Step::kLine) {
+            changed = true;
+            break;
+        }
+        seen = line.number;
+        if (rewrite) {
+            if (line.kind == LineKind::kRecord) written = WriteRewritten(*out, line.record);
+        } else if (line.kind == LineKind::kRecord && plan.Apply(line.record, data)) {
+            written = WriteTouched(*out, line, data);
+        } else {
+            written = WriteKept(*out, line);
+        }
+        if (!written) break;
+    }
+    if (written && !changed && seen != lines) changed = true;
+    if (changed) {
+        std::fprintf(stderr, "tolvanhex: %s changed while it was being read; nothing written\n",
+                     name.c_str());
+        return kCannotOpen;
+    }
+    if (!out->Flush() || (!toStdout && !file.Commit())) {
+        const int err = out->Error() ? out->Error() : file.Error();
+        if (toStdout) return SayOutputError(err);
+        std::fprintf(stderr, "tolvanhex: cannot write %s: %s\n", outPath.c_str(),
+                     std::strerror(err ? err : EIO));
+        return kCannotWrite;
+    }
+    for (const std::string& attribute : file.AttributesGivenUp())
+        std::fprintf(stderr, "tolvanhex: %s: extended attribute %s not carried over\n",
+                     outPath.c_str(), attribute.c_str());
+    return kDone;
+}
+
+} // namespace
+
+int RunWhole(const std::vector<std::string>& args, const Options& options) {
+    const std::string command = args.empty() ? "" : args[0];
+    const bool single =
+        (command == "info" || command == "dump" || command == "verify") && args.size() == 2;
+    const bool rewrite = command == "rewrite" && args.size() == 3;
+    const bool patch = command == "patch" && args.size() >= 3;
+    if (!single && !rewrite && !patch) return Usage();
+
+    std::vector<Patch> patches;
+    for (std::size_t i = 3; patch && i < args.size(); ++i) {
+        Patch p;
+        if (const std::string why = ParsePatch(args[i], p); !why.empty()) {
+            std::fprintf(stderr, "tolvanhex: patch %s: %s\n", args[i].c_str(), why.c_str());
+            return kBadUsage;
+        }
+        patches.push_back(std::move(p));
+    }
+
+    const std::string name = DisplayName(args[1]);
+    int fd = -1;
+    if (const int err = OpenForReading(args[1], fd)) {
+        std::fprintf(stderr, "tolvanhex: cannot open %s: %s\n", name.c_str(), std::strerror(err));
+        return kCannotOpen;
+    }
+    const Descriptor owned(fd);
+    if (single) {
+        RecordReader reader(fd);
+        if (command == "info") return Info(reader, name);
+        if (command == "dump") return Dump(reader, name);
+        return Verify(reader, name);
+    }
+    return Transform(fd, name, args[2], rewrite, std::move(patches), options);
+}
+
+} // namespace tolvanhex
