@@ -57,6 +57,9 @@ class CSafeSaveFile {
     void Abandon();
 
     int Error() const { return m_error; }
+    // The temporary file's descriptor between Open and Commit, else -1: for a writer that
+    // only takes a file name, "/proc/self/fd/" and this number name the temporary file.
+    int Descriptor() const { return m_fd; }
     // The file being replaced, after following symbolic links.
     const std::string& Target() const { return m_target; }
     // After a Commit that replaced a file: the names of its extended attributes that the new

@@ -1,6 +1,7 @@
 // Printing on Qt PrintSupport with no printer installed: a whole 64 KiB file printed to PDF
 // holds every record line in order, and the preview widget shows the same pages.
 #include "tests/unit/editor_fixture.h"
+#include "tests/unit/file_test_support.h"
 #include "platform/core/command_ids.h"
 #include "tests/support/print_hooks.h"
 #include "platform/core/print_job.h"
@@ -30,7 +31,10 @@
 
 #include <functional>
 #include <optional>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -338,6 +342,60 @@ TEST(QtPrinting, APrinterThatCannotBeOpenedIsReported) {
     ASSERT_EQ(e.services.messageBoxes.texts.size(), 1u);
     EXPECT_EQ(e.services.messageBoxes.texts[0], "无法打印到文件“/nonexistent-dir/none.pdf”。");
     EXPECT_EQ(e.view.log, std::vector<std::string>{"prepare"});
+}
+
+// A PDF the disk cannot take whole: the writer says nothing of its failed writes, so the job
+// used to end without a word and leave a file no reader could open.
+TEST(QtPrinting, APdfThatCannotBeWrittenWholeIsReportedAndLeavesNoFile) {
+    constexpr int kNoMount = 250;
+    struct Case {
+        const char* name;
+        const char* tmpfs;    // a tmpfs this small over the folder, else none
+        rlim_t fileSizeLimit; // else none
+    };
+    bool mounted = true;
+    for (const Case& c :
+         {Case{"a file-size limit", nullptr, 16384}, Case{"a full disk", "size=16k", 0}}) {
+        SCOPED_TRACE(c.name);
+        file_test::TempDir dir;
+        const std::filesystem::path folder = dir / "out";
+        std::filesystem::create_directory(folder);
+        const QString pdf = QString::fromStdString((folder / "job.pdf").string());
+        const int result = file_test::InChild([&]() -> int {
+            QtPrintEditor e;
+            if (e.Load(Editor::UniformRecords(4096, 16)) != 1) return 21;
+            if (c.tmpfs) {
+                if (::unshare(CLONE_NEWNS) != 0 ||
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    ::mount("tolvan-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            c.tmpfs) != 0)
+                    return kNoMount;
+            } else {
+                // As the editor runs: a write beyond the limit fails instead of ending it.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 20;
+            }
+            e.printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+            e.printing.Printer().setOutputFileName(pdf);
+            e.view.OnCmdMsg(ID_FILE_PRINT_DIRECT);
+            if (e.services.messageBoxes.texts !=
+                std::vector<std::string>{"无法打印到文件“" + pdf.toStdString() + "”。"})
+                return 22;
+            if (!file_test::Entries(folder).empty()) return 23;
+            // The printer still names the file asked for.
+            if (e.printing.Printer().outputFileName() != pdf) return 24;
+            return 0;
+        });
+        if (result == kNoMount) {
+            mounted = false;
+            continue;
+        }
+        EXPECT_NE(result, 22) << "no failure message, or another";
+        EXPECT_NE(result, 23) << "a file was left behind";
+        EXPECT_EQ(result, 0);
+    }
+    if (!mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs CAP_SYS_ADMIN)";
 }
 
 TEST(QtPrinting, PrinterSetupShowsThePageSetupOfTheSessionsPrinter) {

@@ -2,6 +2,7 @@
 #include "platform/core/framework_texts.h"
 
 #include "platform/core/document.h"
+#include "platform/core/safe_save.h"
 #include "platform/core/services.h"
 #include "platform/qt/print/print_dc.h"
 #include "platform/qt/print/print_preview.h"
@@ -18,13 +19,55 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Whether the PDF read at fd was written whole: the writer says nothing of a failed write
+// (a full disk, a file-size limit), so its end is checked instead. A PDF ends with
+// "startxref", the offset of its cross-reference table, and "%%EOF"; a file that lost any
+// part of it has no such end, or its table is not at that offset.
+bool PdfEndsWhole(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 32) return false;
+    char tail[64] = {};
+    const off_t size = st.st_size;
+    const std::size_t n = static_cast<std::size_t>(size < 63 ? size : 63);
+    if (::pread(fd, tail, n, size - static_cast<off_t>(n)) != static_cast<ssize_t>(n)) return false;
+    const std::string end(tail, n);
+    const std::size_t at = end.rfind("startxref");
+    if (at == std::string::npos) return false;
+    char* after = nullptr;
+    const long long xref = std::strtoll(end.c_str() + at + 9, &after, 10);
+    if (!after || after == end.c_str() + at + 9) return false;
+    while (*after == ' ')
+        ++after;
+    const std::string rest = after;
+    if (rest != "\n%%EOF\n" && rest != "\r\n%%EOF\r\n" && rest != "\n%%EOF") return false;
+    if (xref <= 0 || xref + 4 >= size) return false;
+    char table[4];
+    return ::pread(fd, table, 4, static_cast<off_t>(xref)) == 4 &&
+           std::memcmp(table, "xref", 4) == 0;
+}
+
+bool PdfWrittenWhole(const QString& path) {
+    const int fd = ::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool whole = PdfEndsWhole(fd);
+    ::close(fd);
+    return whole;
+}
+
 // A print job on the printer: the painter opens the document when the job asks for the
-// printer's context, and each page after the first begins with a new sheet.
+// printer's context, and each page after the first begins with a new sheet. A PDF goes to a
+// temporary file beside the one asked for, which takes that file's place only once the
+// painter has ended and the PDF is whole, as a save does; a job that fails leaves no file.
 class PrinterSurface : public IPrintSurface {
   public:
     explicit PrinterSurface(QPrinter& printer) : m_printer(printer) {}
@@ -32,6 +75,25 @@ class PrinterSurface : public IPrintSurface {
         m_page.reset();
         m_job.reset();
         if (m_painter.isActive()) m_painter.end();
+        RestoreFileName();
+    }
+
+    // Ends the job: the painter ends, and a PDF takes its file's place if it was written
+    // whole. Failure() says when it was not.
+    void Finish() {
+        m_page.reset();
+        m_job.reset();
+        if (!m_painter.isActive()) return;
+        bool whole = m_painter.end() && m_printer.printerState() != QPrinter::Error;
+        if (!m_toFile) return;
+        RestoreFileName();
+        whole = whole && PdfWrittenWhole(TemporaryName());
+        if (!whole) {
+            m_file.Abandon();
+        } else if (m_file.Commit()) {
+            return;
+        }
+        m_failure = FileFailure();
     }
 
     CDC* PrinterDC() override {
@@ -42,13 +104,22 @@ class PrinterSurface : public IPrintSurface {
                 m_printer.outputFileName().isEmpty())
                 m_printer.setOutputFileName(QString::fromStdString(
                     QtPrinting::DefaultPdfPath(m_printer.docName().toStdString())));
+            if (m_printer.outputFormat() == QPrinter::PdfFormat) {
+                m_target = m_printer.outputFileName();
+                if (!m_file.Open(m_target.toStdString().c_str())) {
+                    m_failure = FileFailure();
+                    return nullptr;
+                }
+                m_toFile = true;
+                m_printer.setOutputFileName(TemporaryName());
+            }
             if (!m_painter.begin(&m_printer)) {
-                m_failure =
-                    m_printer.outputFormat() == QPrinter::PdfFormat
-                        ? texts::kCannotPrintToFileOpen + m_printer.outputFileName().toStdString() +
-                              texts::kQuotedNameClose
-                        : texts::kCannotOpenPrinterOpen + m_printer.printerName().toStdString() +
-                              texts::kQuotedNameClose;
+                RestoreFileName();
+                m_file.Abandon();
+                m_failure = m_toFile ? FileFailure()
+                                     : texts::kCannotOpenPrinterOpen +
+                                           m_printer.printerName().toStdString() +
+                                           texts::kQuotedNameClose;
                 return nullptr;
             }
         }
@@ -66,11 +137,26 @@ class PrinterSurface : public IPrintSurface {
 
     void EndPage() override { m_page.reset(); }
 
-    // Why the printer could not be opened; empty when it was, or was never asked.
+    // Why the printer could not be opened, or the file not written; empty when it was, or was
+    // never asked.
     const std::string& Failure() const { return m_failure; }
 
   private:
+    std::string FileFailure() const {
+        return texts::kCannotPrintToFileOpen + m_target.toStdString() + texts::kQuotedNameClose;
+    }
+    QString TemporaryName() const {
+        return QStringLiteral("/proc/self/fd/%1").arg(m_file.Descriptor());
+    }
+    // The printer names the file asked for again, not the temporary one.
+    void RestoreFileName() {
+        if (m_toFile && !m_painter.isActive()) m_printer.setOutputFileName(m_target);
+    }
+
     QPrinter& m_printer;
+    CSafeSaveFile m_file; // the PDF's temporary file, while a job prints to a file
+    QString m_target;     // the file the PDF is for
+    bool m_toFile = false;
     QPainter m_painter;
     std::optional<QtPrintDC> m_job;
     std::optional<QtPrintDC> m_page;
@@ -135,6 +221,7 @@ void QtPrinting::RunPrintJob(CView& view, CPrintInfo& info) {
     {
         PrinterSurface surface(printer);
         ::RunPrintJob(view, info, surface);
+        surface.Finish();
         failure = surface.Failure();
     }
     // A job that could not start must not pass for printed.
