@@ -28,6 +28,9 @@ packages=(
   groff-base locales
   # tests: an AT-SPI client reads the running editor on a session bus of its own
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # tests: the dark desktops the themed Qt runs set up (GNOME's dark mode through the gtk3
+  # platform theme and the Adwaita-dark GTK theme, qt6ct's dark palette, the Adwaita-Dark style)
+  qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
 )
 
 missing=()

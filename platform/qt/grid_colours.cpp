@@ -1,12 +1,9 @@
 #include "platform/qt/grid_colours.h"
 
-#include <QStyle>
-#include <QStyleFactory>
-
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
-#include <memory>
 
 namespace {
 
@@ -15,36 +12,21 @@ const QColor kCaretRed(255, 0, 0);
 // How far a selection's colour must stand from the white background to be seen as one.
 constexpr double kSelectionStandsOut = 1.5;
 
-// x to the power 2.4 for x in [0, 1], without the maths library: its pow would page in about
-// 300 kB of code and tables for this alone. x^2.4 is the fifth root of x^12, which Newton's
-// method reaches from 1 downwards without ever overshooting; it stops when a step no longer
-// comes closer.
-constexpr double Pow24(double x) {
-    if (x <= 0) return 0;
-    double a = x * x;
-    a = a * a * a;
-    a = a * a;
-    double r = 1.0;
-    for (int i = 0; i < 200; ++i) {
-        const double next = (4 * r + a / (r * r * r * r)) / 5;
-        if (!(next < r)) break;
-        r = next;
-    }
-    return r;
+// The sRGB curve: each channel's share of linear light.
+const std::array<double, 256>& LinearTable() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double c = static_cast<double>(i) / 255.0;
+            t[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table;
 }
 
-// The sRGB curve: each channel's share of linear light, worked out when the program is built.
-constexpr std::array<double, 256> kLinear = [] {
-    std::array<double, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const double c = static_cast<double>(i) / 255.0;
-        table[i] = c <= 0.04045 ? c / 12.92 : Pow24((c + 0.055) / 1.055);
-    }
-    return table;
-}();
-
 double Linear(int channel) {
-    return kLinear[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
+    return LinearTable()[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
 }
 
 double Luminance(const QColor& c) {
@@ -56,15 +38,12 @@ bool Readable(const QColor& text, const QColor& background) {
     return ContrastRatio(text, background) >= kGridMinimumContrast;
 }
 
-// Qt's own light palette, the one its Fusion style stands for: black text, a mid-blue
-// selection.
-const QPalette& LightPalette() {
-    static const QPalette palette = [] {
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-        return fusion ? fusion->standardPalette() : QPalette(Qt::lightGray);
-    }();
-    return palette;
-}
+// The grid's own colours where the desktop's do not read: black text on the white grid, and
+// black on a mid-blue selection (Qt's light selection colour). They are fixed here, not asked of
+// a style: under a dark platform theme (gtk3 with a dark GTK theme) even Fusion's standard
+// palette is the dark one.
+const QColor kFallbackText(0, 0, 0);
+const QColor kFallbackHighlight(48, 140, 198);
 
 // The colour mixed with white, step by step, until dark text reads on it.
 QColor LightenedFor(const QColor& background, const QColor& text) {
@@ -88,12 +67,10 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 GridColours GridColoursFor(const QPalette& desktop) {
-    const QPalette& light = LightPalette();
     GridColours out;
 
     out.windowText = desktop.color(QPalette::Active, QPalette::Text);
-    if (!Readable(out.windowText, kWhite))
-        out.windowText = light.color(QPalette::Active, QPalette::Text);
+    if (!Readable(out.windowText, kWhite)) out.windowText = kFallbackText;
 
     // The selected bytes' text is also the caret digit's, drawn on pure red: only a nearly
     // black text reads on both (white on pure red is 4.0:1).
@@ -101,11 +78,10 @@ GridColours GridColoursFor(const QPalette& desktop) {
     out.highlightText = desktop.color(QPalette::Active, QPalette::HighlightedText);
     if (Readable(out.highlightText, out.highlight) && Readable(out.highlightText, kCaretRed))
         return out;
-    out.highlightText = light.color(QPalette::Active, QPalette::Text);
-    if (!Readable(out.highlightText, kCaretRed)) out.highlightText = Qt::black;
+    out.highlightText = kFallbackText;
     // A selection as pale as the white around it would not show at all.
     if (ContrastRatio(out.highlight, kWhite) < kSelectionStandsOut)
-        out.highlight = light.color(QPalette::Active, QPalette::Highlight);
+        out.highlight = kFallbackHighlight;
     if (!Readable(out.highlightText, out.highlight))
         out.highlight = LightenedFor(out.highlight, out.highlightText);
     return out;

@@ -3,8 +3,8 @@
 // caret digit always sits on pure red, whatever the desktop's palette; a dark palette's light
 // text would vanish on them. So each colour is taken from the desktop's palette when it can
 // be read where the grid draws it (a contrast of at least 4.5:1, the WCAG level for text),
-// and otherwise from Qt's standard light palette, with the selection's background lightened
-// just enough for dark text.
+// and otherwise is the grid's own (black text, a mid-blue selection), which no platform theme
+// changes, with the selection's background lightened just enough for dark text.
 #include <QColor>
 #include <QPalette>
 

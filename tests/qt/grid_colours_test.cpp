@@ -2,10 +2,14 @@
 // sits on pure red, so every text colour must read on what it is drawn on (4.5:1 at least);
 // a palette whose colours already do so is followed. Under a dark palette the real view's
 // pixels show it: the header and bytes on white, the selected byte on the highlight, the
-// caret digit on red. The dark grid is kept as shots/dark-palette.png beside the test.
+// caret digit on red. The dark grid is kept as shots/dark-palette.png beside the test. Under a
+// dark desktop (ctest's themed runs: GNOME's dark mode through the gtk3 platform theme, qt6ct's
+// dark palette, the Adwaita-Dark style) the grid under the desktop's own palette is checked the
+// same way and kept as shots/desktop-SETUP.png.
 #include "platform/qt/grid_colours.h"
 #include "platform/qt/qt_services.h"
 #include "tests/qt/sample_view_fixture.h"
+#include "tests/qt/support/desktop_setup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +64,9 @@ std::vector<PaletteCase> Cases() {
 
 TEST(GridColours, EveryTextReadsOnWhatItIsDrawnOnUnderAnyPalette) {
     auto cases = Cases();
-    cases.push_back({"the application's", QGuiApplication::palette(), true, false});
+    // The default light palette's text is black and stays; a dark desktop's does not.
+    cases.push_back(
+        {"the application's", QGuiApplication::palette(), DesktopSetup().isEmpty(), false});
     for (const PaletteCase& c : cases) {
         const GridColours g = GridColoursFor(c.palette);
         EXPECT_GE(ContrastRatio(g.windowText, kWhite), kGridMinimumContrast) << c.name;
@@ -78,6 +85,27 @@ TEST(GridColours, EveryTextReadsOnWhatItIsDrawnOnUnderAnyPalette) {
             EXPECT_EQ(g.highlightText, c.palette.color(QPalette::HighlightedText)) << c.name;
         }
     }
+}
+
+// Where a dark palette's colours do not read, the grid's own stand in, the same whatever the
+// platform theme: black text, and black on the light case's mid-blue where the desktop's
+// selection would not show. (They were once asked of Fusion's standard palette, which the gtk3
+// platform theme makes dark: #f0f0f0 text on the white grid.)
+TEST(GridColours, TheFallbackIsTheGridsOwnUnderAnyPlatformTheme) {
+    TOLVAN_EXPECT_DESKTOP_SETUP();
+    std::vector<std::pair<std::string, QPalette>> palettes = {
+        {Cases()[0].name, Cases()[0].palette},
+        {Cases()[1].name, Cases()[1].palette},
+        {Cases()[5].name, Cases()[5].palette}};
+    if (!DesktopSetup().isEmpty())
+        palettes.push_back(
+            {"the desktop's, " + DesktopSetup().toStdString(), QGuiApplication::palette()});
+    for (const auto& [name, p] : palettes) {
+        const GridColours g = GridColoursFor(p);
+        EXPECT_EQ(g.windowText, QColor(0, 0, 0)) << name;
+        EXPECT_EQ(g.highlightText, QColor(0, 0, 0)) << name;
+    }
+    EXPECT_EQ(GridColoursFor(Cases()[5].palette).highlight, QColor(48, 140, 198));
 }
 
 TEST(GridColours, ContrastRatiosAreTheWcagOnes) {
@@ -108,12 +136,16 @@ TEST(GridColours, TheGridsSystemColoursAreThem) {
     EXPECT_EQ(QtSysColor(COLOR_HIGHLIGHTTEXT), rgb(g.highlightText));
 }
 
-// The real view on the screen under a dark desktop palette.
+// The real view on the screen under a dark palette set by the program, and under the desktop's.
 class DarkPaletteView : public SampleViewFixture {
   protected:
+    // The palette the grid is shown under, none for the desktop's own; the shot's name.
+    virtual const QPalette* GridPalette() const { return &dark; }
+    virtual QString ShotName() const { return QStringLiteral("dark-palette"); }
+
     void SetUp() override {
         saved = QGuiApplication::palette();
-        QApplication::setPalette(Cases().front().palette);
+        if (GridPalette()) QApplication::setPalette(*GridPalette());
         SampleViewFixture::SetUp();
         if (HasFatalFailure()) return;
         // Bytes 0 to 2 selected, the caret on byte 2's low digit.
@@ -126,7 +158,7 @@ class DarkPaletteView : public SampleViewFixture {
         // Beside the test program, for a person to look at.
         const QString shots = QStringLiteral(QT_TESTCASE_BUILDDIR "/shots");
         QDir().mkpath(shots);
-        shot.save(shots + QStringLiteral("/dark-palette.png"));
+        shot.save(shots + QLatin1Char('/') + ShotName() + QStringLiteral(".png"));
     }
     void TearDown() override {
         SampleViewFixture::TearDown();
@@ -162,11 +194,34 @@ class DarkPaletteView : public SampleViewFixture {
         return seen;
     }
 
+    void CheckTheGridReads();
+
+    const QPalette dark = Cases().front().palette;
     QPalette saved;
     QImage shot;
 };
 
+class DesktopPaletteView : public DarkPaletteView {
+  protected:
+    const QPalette* GridPalette() const override { return nullptr; }
+    QString ShotName() const override {
+        return QStringLiteral("desktop-") +
+               (DesktopSetup().isEmpty() ? QStringLiteral("default") : DesktopSetup());
+    }
+};
+
 TEST_F(DarkPaletteView, TheBytesReadOnTheWhiteGridTheSelectionAndTheCaret) {
+    CheckTheGridReads();
+}
+
+// GNOME's dark mode, qt6ct's dark palette, Adwaita-Dark in ctest's themed runs; the default
+// light palette otherwise.
+TEST_F(DesktopPaletteView, TheBytesReadOnTheWhiteGridTheSelectionAndTheCaret) {
+    TOLVAN_EXPECT_DESKTOP_SETUP();
+    CheckTheGridReads();
+}
+
+void DarkPaletteView::CheckTheGridReads() {
     const GridColours g = GridColoursFor(QGuiApplication::palette());
     const int cw = view.m_nCharWidth;
     struct Where {
