@@ -8,6 +8,16 @@ build="${TOLVAN_PACKAGE_DIR:-$repo/build-package}"
 
 bash "$repo/scripts/install-deps.sh"
 
+# A reproducible package: every time stamped into it (the archive members' times, the
+# compressed manual pages') is the last commit's, unless the caller gave one.
+# scripts/check-reproducible.sh builds it twice from two clean clones and compares the two.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$repo" rev-parse --git-dir >/dev/null 2>&1; then
+  SOURCE_DATE_EPOCH="$(git -C "$repo" log -1 --format=%ct)"
+fi
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  export SOURCE_DATE_EPOCH
+fi
+
 # The distribution's hardening flags: stack protector, fortified functions (which need the
 # preprocessor flags), full RELRO with immediate binding, and position-independent programs.
 # Asked from the source folder, so that the file-prefix map names it.
