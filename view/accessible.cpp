@@ -1,7 +1,8 @@
 // What the view tells assistive tools: the rows shown, as the grid shows them (the header, three
 // blanks, then the bytes one blank apart), and the caret: its record, its byte in the record,
-// its image offset, the byte's value and the digit pending. A screen reader reads the byte
-// being edited from it, and a magnifier follows the caret's cell.
+// its image offset, the byte's value and the digit pending; and the part of the selection shown
+// (a selection of more than the caret's byte: the caret alone is not told as one). A screen
+// reader reads the byte being edited from it, and a magnifier follows the caret's cell.
 #include "doc/tolvan_doc.h"
 #include "view/grid_layout.h"
 #include "view/tolvan_view.h"
@@ -55,6 +56,16 @@ bool CtolvanView::DescribeForAccessibility(AccessibleDescription& d) const {
             }
             if (j > 0) text += ' ';
             AppendHex2(text, m_pData[k]);
+            if (m_nSelStart < m_nCaret && m_nSelStart <= k && k <= m_nCaret) {
+                const int column = kTextDataColumn + grid_layout::kCellsPerByte * j;
+                if (!d.hasSelection) {
+                    d.hasSelection = true;
+                    d.selectionStartRow = row;
+                    d.selectionStartColumn = column;
+                }
+                d.selectionEndRow = row;
+                d.selectionEndColumn = column + 2;
+            }
             if (k == m_nCaret) {
                 caretRecord = r;
                 caretByte = j;

@@ -41,8 +41,15 @@ struct AccessibleDescription {
     int caretColumn = 0;   // in that row's text
     CRect caretRect;       // the caret's cell, client coordinates
     std::string caretText; // where the caret is and what it is on, in words
-    int textX = 0;         // client x of the rows' first character
-    int cellWidth = 0;     // one character's cell
+    // The selection, when more than the caret's byte is selected and some of it is shown: from
+    // the first selected digit shown to just past the last one, in rows and their texts.
+    bool hasSelection = false;
+    int selectionStartRow = 0;
+    int selectionStartColumn = 0;
+    int selectionEndRow = 0;
+    int selectionEndColumn = 0;
+    int textX = 0;     // client x of the rows' first character
+    int cellWidth = 0; // one character's cell
     int lineHeight = 0;
 };
 
