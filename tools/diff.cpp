@@ -1,0 +1,300 @@
+#include "tools/diff.h"
+
+#include "tools/commands.h"
+#include "tools/hex_walk.h"
+#include "tools/input.h"
+#include "tools/sparse_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tolvanhex {
+
+namespace {
+
+// A record as --layout compares it.
+struct Kept {
+    std::uint64_t line = 0;
+    std::string text; // the line, ending included
+    std::uint8_t type = 0;
+    std::uint64_t address = 0; // data: the address of its first byte
+    std::string data;          // its bytes
+    bool matched = false;
+};
+
+struct Image {
+    std::string name;
+    SparseImage bytes;
+    std::vector<Kept> records; // with layout only
+
+    const std::uint8_t* At(std::uint64_t address) const { return bytes.At(address); }
+};
+
+int Read(const std::string& path, bool layout, Image& image) {
+    image.name = DisplayName(path);
+    const WalkEnd end = WalkInput(path, [&](const Line& line) {
+        if (line.kind != LineKind::kRecord) return true;
+        const Record& r = line.record;
+        if (r.type == record_type::kData) {
+            AddressPiece p[2];
+            for (int i = 0, n = r.Pieces(p); i < n; ++i) {
+                image.bytes.Add(p[i].address, r.data + p[i].first, p[i].length, line.number);
+            }
+        }
+        if (layout)
+            image.records.push_back({line.number, std::string(line.text), r.type,
+                                     r.type == record_type::kData ? r.Address(0) : 0,
+                                     std::string(reinterpret_cast<const char*>(r.data), r.count)});
+        return true;
+    });
+    if (end == WalkEnd::kMalformed) return kDiffTrouble;
+    if (end == WalkEnd::kCannotRead) return kCannotOpen;
+
+    image.bytes.Finish();
+    if (image.bytes.HeldTwice()) {
+        std::uint64_t second = 0;
+        const std::uint64_t first = image.bytes.TwiceLines(second);
+        std::fprintf(
+            stderr,
+            "tolvanhex: diff: %s holds address 0x%08llX twice (lines %llu and %llu); "
+            "the record later in address order counts\n",
+            image.name.c_str(), static_cast<unsigned long long>(image.bytes.TwiceAddress()),
+            static_cast<unsigned long long>(first), static_cast<unsigned long long>(second));
+    }
+    return kDone;
+}
+
+std::string Count(std::uint64_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+class Report {
+  public:
+    Report(const Image& a, const Image& b) : m_a(a), m_b(b) {
+        m_width = std::max(a.name.size(), b.name.size());
+    }
+
+    void Changed(std::uint64_t start, std::uint64_t end) {
+        Head("changed", start, end);
+        Side(m_a.name, m_a.At(start), end - start);
+        Side(m_b.name, m_b.At(start), end - start);
+        ++m_changed;
+        m_changedBytes += end - start;
+    }
+
+    void Only(const Image& in, std::uint64_t start, std::uint64_t end) {
+        Head(("only in " + in.name).c_str(), start, end);
+        Side(in.name, in.At(start), end - start);
+        const Image& other = &in == &m_a ? m_b : m_a;
+        m_text += "  " + other.name + std::string(m_width - other.name.size(), ' ') +
+                  "  (holds none of these addresses)\n";
+        (&in == &m_a ? m_onlyA : m_onlyB) += end - start;
+    }
+
+    void Layout(const std::string& text) {
+        m_text += "layout " + text + "\n";
+        ++m_layout;
+    }
+
+    std::string Finish(bool& differ) {
+        differ = m_changed || m_onlyA || m_onlyB || m_layout;
+        if (!differ) return m_text;
+        m_text += "differ: " + Count(m_changedBytes, "byte") + " changed in " +
+                  Count(m_changed, "range") + ", " + Count(m_onlyA, "byte") + " only in " +
+                  m_a.name + ", " + Count(m_onlyB, "byte") + " only in " + m_b.name;
+        if (m_layout) m_text += ", " + Count(m_layout, "record") + " laid out differently";
+        m_text += "\n";
+        return m_text;
+    }
+
+  private:
+    void Head(const char* what, std::uint64_t start, std::uint64_t end) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " 0x%08llX-0x%08llX (%llu byte%s)\n",
+                      static_cast<unsigned long long>(start),
+                      static_cast<unsigned long long>(end - 1),
+                      static_cast<unsigned long long>(end - start), end - start == 1 ? "" : "s");
+        m_text += what;
+        m_text += buf;
+    }
+
+    // A side's bytes, the first 16 of them, then "..." when there are more.
+    void Side(const std::string& name, const std::uint8_t* p, std::uint64_t n) {
+        m_text += "  " + name + std::string(m_width - name.size(), ' ') + " ";
+        char buf[4];
+        for (std::uint64_t i = 0; i < std::min<std::uint64_t>(n, 16); ++i) {
+            std::snprintf(buf, sizeof buf, " %02X", p[i]);
+            m_text += buf;
+        }
+        if (n > 16) m_text += " ...";
+        m_text += "\n";
+    }
+
+    const Image& m_a;
+    const Image& m_b;
+    std::size_t m_width = 0;
+    std::string m_text;
+    std::uint64_t m_changed = 0, m_changedBytes = 0, m_onlyA = 0, m_onlyB = 0, m_layout = 0;
+};
+
+void CompareBytes(const Image& a, const Image& b, Report& report) {
+    std::size_t i = 0, j = 0;
+    std::uint64_t p = 0;
+    const auto& A = a.bytes.Runs();
+    const auto& B = b.bytes.Runs();
+    for (;;) {
+        while (i < A.size() && A[i].end() <= p)
+            ++i;
+        while (j < B.size() && B[j].end() <= p)
+            ++j;
+        if (i == A.size() && j == B.size()) return;
+        const bool inA = i < A.size() && A[i].start <= p;
+        const bool inB = j < B.size() && B[j].start <= p;
+        if (!inA && !inB) {
+            p = std::min(i < A.size() ? A[i].start : UINT64_MAX,
+                         j < B.size() ? B[j].start : UINT64_MAX);
+            continue;
+        }
+        if (inA && inB) {
+            const std::uint64_t limit = std::min(A[i].end(), B[j].end());
+            const std::uint8_t* x = &A[i].bytes[p - A[i].start];
+            const std::uint8_t* y = &B[j].bytes[p - B[j].start];
+            std::uint64_t n = 0;
+            const bool same = *x == *y;
+            while (p + n < limit && (x[n] == y[n]) == same)
+                ++n;
+            if (!same) report.Changed(p, p + n);
+            p += n;
+            continue;
+        }
+        const Image& in = inA ? a : b;
+        const std::uint64_t end =
+            inA ? std::min(A[i].end(), j < B.size() ? B[j].start : UINT64_MAX)
+                : std::min(B[j].end(), i < A.size() ? A[i].start : UINT64_MAX);
+        report.Only(in, p, end);
+        p = end;
+    }
+}
+
+// Whether both files hold every address of [start, start + n) with the same bytes.
+bool SameBytes(const Image& a, const Image& b, std::uint64_t start, std::uint64_t n) {
+    for (std::uint64_t k = 0; k < n; ++k) {
+        const std::uint8_t* x = a.At(start + k);
+        const std::uint8_t* y = b.At(start + k);
+        if (!x || !y || *x != *y) return false;
+    }
+    return true;
+}
+
+std::string HowLinesDiffer(const std::string& x, const std::string& y) {
+    auto body = [](const std::string& s) {
+        std::size_t n = s.size();
+        while (n && (s[n - 1] == '\n' || s[n - 1] == '\r'))
+            --n;
+        return s.substr(0, n);
+    };
+    auto ending = [&](const std::string& s) {
+        const std::string e = s.substr(body(s).size());
+        return e == "\r\n" ? std::string("CR LF")
+               : e == "\n" ? std::string("LF")
+               : e.empty() ? std::string("none")
+                           : std::string("other");
+    };
+    std::vector<std::string> how;
+    const std::string bx = body(x), by = body(y);
+    if (ending(x) != ending(y)) how.push_back("line ending " + ending(x) + " and " + ending(y));
+    if (bx != by) {
+        bool caseOnly = bx.size() == by.size();
+        for (std::size_t k = 0; caseOnly && k < bx.size(); ++k)
+            caseOnly = (bx[k] | 0x20) == (by[k] | 0x20);
+        how.push_back(caseOnly ? "letter case" : "address field or checksum");
+    }
+    std::string s;
+    for (const std::string& h : how)
+        s += (s.empty() ? "" : ", ") + h;
+    return s;
+}
+
+std::string Range(std::uint64_t start, std::size_t n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "0x%08llX-0x%08llX", static_cast<unsigned long long>(start),
+                  static_cast<unsigned long long>(start + n - 1));
+    return buf;
+}
+
+std::string Where(const Image& image, const Kept& r) {
+    return image.name + ":" + std::to_string(r.line);
+}
+
+std::string Describe(const Kept& r) {
+    std::string s = "record type ";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", r.type);
+    s += buf;
+    s += " (" + std::string(RecordTypeName(r.type));
+    if (!r.data.empty()) {
+        s += ",";
+        for (unsigned char c : r.data) {
+            std::snprintf(buf, sizeof buf, " %02X", c);
+            s += buf;
+        }
+    }
+    return s + ")";
+}
+
+// Records alike in what they give (a data record: the same bytes at the same addresses; any
+// other: the same type and data) are paired in file order; a pair whose lines differ, and a
+// record with no partner whose bytes the other file holds alike, are laid out differently.
+void CompareLayout(Image& a, Image& b, Report& report) {
+    std::multimap<std::string, std::size_t> inB;
+    auto key = [](const Kept& r) {
+        return std::to_string(r.type) + ":" + std::to_string(r.address) + ":" + r.data;
+    };
+    for (std::size_t k = 0; k < b.records.size(); ++k)
+        inB.emplace(key(b.records[k]), k);
+    for (Kept& x : a.records) {
+        auto it = inB.find(key(x));
+        if (it == inB.end()) continue;
+        Kept& y = b.records[it->second];
+        inB.erase(it);
+        x.matched = y.matched = true;
+        if (x.text != y.text)
+            report.Layout(
+                Where(a, x) + " and " + Where(b, y) + ": " +
+                (x.type == record_type::kData ? Range(x.address, x.data.size()) : Describe(x)) +
+                " alike, lines differ in " + HowLinesDiffer(x.text, y.text));
+    }
+    for (const auto& [self, other] : {std::pair<Image*, Image*>{&a, &b}, {&b, &a}})
+        for (const Kept& x : self->records) {
+            if (x.matched) continue;
+            if (x.type == record_type::kData) {
+                if (x.data.empty() || !SameBytes(*self, *other, x.address, x.data.size())) continue;
+                report.Layout(Where(*self, x) + ": " + Range(x.address, x.data.size()) +
+                              " holds the same bytes as " + other->name +
+                              ", which has no record of just these addresses");
+            } else {
+                report.Layout(Where(*self, x) + ": " + Describe(x) + " has none like it in " +
+                              other->name);
+            }
+        }
+}
+
+} // namespace
+
+int Diff(const std::string& a, const std::string& b, bool layout) {
+    Image x, y;
+    if (const int r = Read(a, layout, x)) return r;
+    if (const int r = Read(b, layout, y)) return r;
+    Report report(x, y);
+    CompareBytes(x, y, report);
+    if (layout) CompareLayout(x, y, report);
+    bool differ = false;
+    const std::string text = report.Finish(differ);
+    if (const int written = WriteStdout(text); written != kDone) return written;
+    return differ ? kDiffDiffer : kDiffSame;
+}
+
+} // namespace tolvanhex

@@ -1,0 +1,48 @@
+#include "tools/hex_walk.h"
+
+#include "tools/input.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace tolvanhex {
+
+WalkEnd WalkInput(const std::string& path, const std::function<bool(const Line&)>& fn) {
+    const std::string name = DisplayName(path);
+    int fd = -1;
+    if (const int err = OpenForReading(path, fd)) {
+        std::fprintf(stderr, "tolvanhex: cannot open %s: %s\n", name.c_str(), std::strerror(err));
+        return WalkEnd::kCannotRead;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd > 0) ::close(fd);
+        }
+    } closer{fd};
+    RecordReader reader(fd);
+    Line line;
+    for (;;) {
+        switch (reader.Next(line)) {
+        case Step::kDone:
+            return WalkEnd::kDone;
+        case Step::kMalformed: {
+            const Fault& f = reader.GetFault();
+            std::fprintf(stderr, "tolvanhex: %s:%llu:%llu: %s\n", name.c_str(),
+                         static_cast<unsigned long long>(f.line),
+                         static_cast<unsigned long long>(f.column), f.reason.c_str());
+            return WalkEnd::kMalformed;
+        }
+        case Step::kReadError:
+            std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", name.c_str(),
+                         std::strerror(reader.Errno()));
+            return WalkEnd::kCannotRead;
+        case Step::kLine:
+            if (!fn(line)) return WalkEnd::kStopped;
+            break;
+        }
+    }
+}
+
+} // namespace tolvanhex

@@ -1,0 +1,68 @@
+#include "tools/sparse_image.h"
+
+#include <algorithm>
+
+namespace tolvanhex {
+
+void SparseImage::Add(std::uint64_t address, const std::uint8_t* data, std::uint32_t n,
+                      std::uint64_t line, std::uint64_t offset) {
+    if (n == 0) return;
+    m_pieces.push_back({address, m_bytes.size(), n, line, offset});
+    m_bytes.insert(m_bytes.end(), data, data + n);
+}
+
+void SparseImage::Overlay(bool byOffset, std::uint64_t where,
+                          const std::vector<std::uint8_t>& bytes) {
+    const std::uint64_t end = where + bytes.size();
+    for (const Piece& p : m_pieces) {
+        const std::uint64_t from = byOffset ? p.offset : p.address;
+        const std::uint64_t lo = std::max(from, where);
+        const std::uint64_t hi = std::min(from + p.length, end);
+        for (std::uint64_t k = lo; k < hi; ++k)
+            m_bytes[p.at + (k - from)] = bytes[k - where];
+    }
+}
+
+void SparseImage::Finish() {
+    std::stable_sort(m_pieces.begin(), m_pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.address < b.address; });
+    m_runs.clear();
+    std::uint64_t lastLine = 0; // of the piece that ends the last run so far
+    for (const Piece& p : m_pieces) {
+        const std::uint8_t* from = m_bytes.data() + p.at;
+        if (!m_runs.empty() && p.address <= m_runs.back().end()) {
+            Run& run = m_runs.back();
+            const std::uint64_t overlap = std::min<std::uint64_t>(run.end() - p.address, p.length);
+            if (overlap && !m_twice) {
+                m_twice = true;
+                m_twiceAddress = p.address;
+                m_twiceLines[0] = std::min(lastLine, p.line);
+                m_twiceLines[1] = std::max(lastLine, p.line);
+            }
+            std::copy(from, from + overlap,
+                      run.bytes.begin() + static_cast<std::ptrdiff_t>(p.address - run.start));
+            run.bytes.insert(run.bytes.end(), from + overlap, from + p.length);
+        } else {
+            m_runs.push_back({p.address, std::vector<std::uint8_t>(from, from + p.length)});
+        }
+        lastLine = p.line;
+    }
+    m_pieces.clear();
+    m_pieces.shrink_to_fit();
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+}
+
+const std::uint8_t* SparseImage::At(std::uint64_t address) const {
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), address,
+                               [](std::uint64_t a, const Run& r) { return a < r.start; });
+    if (it == m_runs.begin()) return nullptr;
+    --it;
+    return address < it->end() ? &it->bytes[address - it->start] : nullptr;
+}
+
+std::uint8_t* SparseImage::At(std::uint64_t address) {
+    return const_cast<std::uint8_t*>(static_cast<const SparseImage*>(this)->At(address));
+}
+
+} // namespace tolvanhex
