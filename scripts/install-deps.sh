@@ -22,6 +22,11 @@ packages=(
   python3
   # tests of tolvanhex: HEX files from srec_cat, its bash completion with bash-completion's helpers
   srecord bash-completion
+  # tests of tolvanhex merge and computed patches: bootloaders and applications built by real
+  # toolchains; CRCs checked against python's crcmod
+  gcc-avr avr-libc binutils-avr gcc-arm-none-eabi libnewlib-arm-none-eabi python3-crcmod
+  # bench: python's intelhex beside tolvanhex and srec_cat
+  python3-intelhex bc
   # tests: the AppStream metainfo
   appstream
   # tests: the manual page rendered as man renders it; a GB18030 locale for file names

@@ -20,7 +20,8 @@ enum Exit {
 };
 
 struct Options {
-    bool ignoreChecksums = false; // patch, rewrite: go on over wrong checksums
+    bool ignoreChecksums = false; // patch, rewrite, merge: go on over wrong checksums
+    bool layout = false;          // diff: compare the records' lines too
 };
 
 // Writes text to standard output; kDone, or kCannotWrite after saying why.

@@ -214,8 +214,17 @@ int RunEditor(const std::vector<std::string>& args) {
     if (patch) {
         for (std::size_t i = 3; i < args.size(); ++i) {
             tolvanhex::Patch p;
-            if (const std::string why = tolvanhex::ParsePatch(args[i], p); !why.empty()) {
+            int readError = 0;
+            if (const std::string why = tolvanhex::ParsePatch(args[i], p, &readError);
+                !why.empty()) {
                 std::fprintf(stderr, "tolvanhex: patch %s: %s\n", args[i].c_str(), why.c_str());
+                return readError ? kCannotOpen : kBadUsage;
+            }
+            if (p.computed) {
+                std::fprintf(stderr,
+                             "tolvanhex: patch %s: checksums are computed on the whole format "
+                             "only, without --editor\n",
+                             args[i].c_str());
                 return kBadUsage;
             }
             patches.push_back(std::move(p));

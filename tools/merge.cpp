@@ -250,9 +250,9 @@ int Merge(const std::string& out, const std::vector<std::string>& inputs, bool i
         if (status != kDone) return status;
         if (bad) {
             std::fprintf(stderr,
-                         "tolvanhex: merge: %s has %ld wrong checksums (--ignore-checksums "
+                         "tolvanhex: merge: %s has %ld wrong checksum%s (--ignore-checksums "
                          "merges it as it is); nothing written\n",
-                         name.c_str(), bad);
+                         name.c_str(), bad, bad == 1 ? "" : "s");
             return kBadChecksums;
         }
         for (std::size_t j = 0; j < held.size(); ++j) {

@@ -19,17 +19,6 @@ std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-// A character for a message: itself when printable, with its code either way.
-std::string Describe(char c) {
-    char buf[32];
-    const unsigned code = static_cast<unsigned char>(c);
-    if (code >= 0x21 && code < 0x7F)
-        std::snprintf(buf, sizeof buf, "'%c' (0x%02X)", c, code);
-    else
-        std::snprintf(buf, sizeof buf, "character 0x%02X", code);
-    return buf;
-}
-
 // Offsets and addresses beyond this are no place in any image and are refused as such.
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
 
@@ -48,30 +37,6 @@ std::string ParseNumber(const std::string& s, const char* what, std::uint64_t& v
         value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
         if (value > kLargest) return std::string("the ") + what + " " + Quoted(s) + " is too large";
     }
-    return {};
-}
-
-std::string ParseBytes(const std::string& s, std::vector<unsigned char>& bytes) {
-    bytes.clear();
-    if (s.empty()) return "no bytes after '='";
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        return "the bytes take no 0x prefix: write them as hexadecimal digits only, two for "
-               "each byte";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (HexValue(c) >= 0) continue;
-        if (c == ',' || c == ' ' || c == '\t')
-            return "the bytes take no separators: " + Describe(c) + " at position " +
-                   std::to_string(i + 1) + " of " + Quoted(s) +
-                   "; write them as hexadecimal digits only, two for each byte";
-        return Describe(c) + " at position " + std::to_string(i + 1) + " of " + Quoted(s) +
-               " is not a hexadecimal digit";
-    }
-    if (s.size() % 2 != 0)
-        return "the bytes " + Quoted(s) + " have an odd count of digits (" +
-               std::to_string(s.size()) + "); each byte takes two";
-    for (std::size_t i = 0; i < s.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(HexValue(s[i]) << 4 | HexValue(s[i + 1])));
     return {};
 }
 
@@ -145,7 +110,7 @@ std::string PlaceAtAddress(const Patch& patch, const std::vector<RecordPlace>& r
 
 } // namespace
 
-std::string ParsePatch(const std::string& arg, Patch& patch) {
+std::string ParsePatch(const std::string& arg, Patch& patch, int* readError) {
     patch = Patch{};
     patch.text = arg;
     const std::size_t eq = arg.find('=');
@@ -155,7 +120,19 @@ std::string ParsePatch(const std::string& arg, Patch& patch) {
     if (std::string why = ParseNumber(number, patch.byAddress ? "address" : "offset", patch.where);
         !why.empty())
         return why;
-    return ParseBytes(arg.substr(eq + 1), patch.bytes);
+    Value value;
+    const ValueError e = ParseValue(arg.substr(eq + 1), value);
+    if (readError) *readError = e.err;
+    if (!e.why.empty()) return e.why;
+    patch.bytes = std::move(value.bytes);
+    if (value.computed) {
+        if (!patch.byAddress)
+            return "a checksum is written at an address: @ADDRESS=" +
+                   std::string(value.computed->checksum->name) + ":START-END";
+        patch.computed = value.computed;
+        patch.bytes.assign(value.computed->checksum->width, 0);
+    }
+    return {};
 }
 
 std::string PlacePatch(const Patch& patch, const std::vector<RecordPlace>& records,

@@ -1,10 +1,13 @@
-// The patches of `tolvanhex patch`: OFFSET=HEX (an image offset, as the editor counts bytes)
-// or @ADDRESS=HEX (a load address as the records state it), and where each one lands in the
-// image.
+// The patches of `tolvanhex patch`: OFFSET=VALUE (an image offset, as the editor counts bytes)
+// or @ADDRESS=VALUE (a load address as the records state it; VALUE as values.h reads it), and
+// where each one lands in the image.
 #pragma once
+
+#include "tools/values.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +16,14 @@ namespace tolvanhex {
 struct Patch {
     std::string text; // the argument as given, to name it in messages
     bool byAddress = false;
-    std::uint64_t where = 0; // the offset, or the address
-    std::vector<unsigned char> bytes;
+    std::uint64_t where = 0;          // the offset, or the address
+    std::vector<unsigned char> bytes; // a computed one's: zeros of its width until computed
+    std::optional<ComputedValue> computed;
 };
 
-// Parses one PATCH argument. Empty, or why it is not a patch (the usage is wrong).
-std::string ParsePatch(const std::string& arg, Patch& patch);
+// Parses one PATCH argument. Empty, or why it is not a patch: the usage is wrong, or, with
+// *readError set to its errno, the file of a file: value cannot be read.
+std::string ParsePatch(const std::string& arg, Patch& patch, int* readError = nullptr);
 
 // What placing a patch needs to know of a record: the address range its header states, where
 // its bytes begin in the image, and the line of the file it starts on.

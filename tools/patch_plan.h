@@ -44,6 +44,10 @@ class PatchPlan {
     std::uint64_t DataBytes() const { return m_dataBytes; }
     bool Empty() const { return m_patches.empty(); }
     const Patch& At(std::size_t i) const { return m_patches[i]; }
+    // Between the passes: patch i's bytes, as many as it had (a computed value, once known).
+    void SetBytes(std::size_t i, const std::vector<unsigned char>& bytes) {
+        if (bytes.size() == m_patches[i].bytes.size()) m_patches[i].bytes = bytes;
+    }
 
   private:
     // The patches of one kind, by start, with the largest end up to each one: those that

@@ -91,6 +91,8 @@ int Run(const std::vector<std::string>& args) {
             editor = true;
         } else if (a == "--ignore-checksums") {
             options.ignoreChecksums = true;
+        } else if (a == "--layout") {
+            options.layout = true;
         } else if (a == "--help" || a == "-h") {
             help = true;
         } else if (a == "--version") {
@@ -104,7 +106,7 @@ int Run(const std::vector<std::string>& args) {
         return WriteStdout(help ? kUsage : "tolvanhex (tolvan) " TOLVAN_VERSION "\n");
     }
     if (editor) {
-        if (options.ignoreChecksums) return Usage();
+        if (options.ignoreChecksums || options.layout) return Usage();
         return RunEditor(operands);
     }
     return RunWhole(operands, options);

@@ -50,7 +50,7 @@ ValueError ParseHexBytes(const std::string& s, std::vector<unsigned char>& bytes
     if (s.empty()) return Usage("no bytes after '='");
     if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
         return Usage("the bytes take no 0x prefix: write them as hexadecimal digits only, two "
-                     "for each byte, or give a type (u32le:0x1234)");
+                     "for each byte");
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (HexValue(c) >= 0) continue;

@@ -4,9 +4,12 @@
 #include "platform/core/safe_save.h"
 #include "tools/address_ranges.h"
 #include "tools/commands.h"
+#include "tools/computed.h"
+#include "tools/diff.h"
 #include "tools/hex_stream.h"
 #include "tools/input.h"
 #include "tools/line_writer.h"
+#include "tools/merge.h"
 #include "tools/output.h"
 #include "tools/patch.h"
 #include "tools/patch_plan.h"
@@ -347,8 +350,21 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
         }
     }
 
+    // Computed values go in after every plain patch, in the order given: last in the plan, so
+    // that where a plain patch covers the same byte the computed value wins.
+    std::stable_partition(patches.begin(), patches.end(),
+                          [](const Patch& p) { return !p.computed; });
+    ComputedPatches computed(patches);
+    std::size_t which = 0;
+    if (const std::string why = computed.Check(patches, which); !why.empty()) {
+        std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", name.c_str(),
+                     patches[which].text.c_str(), why.c_str());
+        return kPatchRefused;
+    }
+    std::vector<Patch> plain;
+    if (!computed.Empty()) plain = patches;
     PatchPlan plan(std::move(patches));
-    std::uint64_t lines = 0, bad = 0;
+    std::uint64_t lines = 0, bad = 0, offset = 0;
     {
         RecordReader reader(in, spool.get());
         Line line;
@@ -364,6 +380,10 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
                 if (!options.ignoreChecksums) std::fputs(ChecksumLine(name, line).c_str(), stderr);
             }
             plan.Note(line);
+            if (!computed.Empty() && line.record.type == record_type::kData) {
+                computed.Note(line.record, line.number, offset);
+                offset += line.record.count;
+            }
         }
         if (reader.SpoolFailed()) {
             std::fprintf(stderr, "tolvanhex: cannot keep %s for a second reading: %s\n",
@@ -378,11 +398,19 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
                      name.c_str(), static_cast<unsigned long long>(bad), bad == 1 ? "" : "s");
         return kBadChecksums;
     }
-    std::size_t which = 0;
     if (const std::string why = plan.Refusal(which); !why.empty()) {
         std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", name.c_str(),
                      plan.At(which).text.c_str(), why.c_str());
         return kPatchRefused;
+    }
+    if (!computed.Empty()) {
+        if (const std::string why = computed.Compute(plain, which); !why.empty()) {
+            std::fprintf(stderr, "tolvanhex: %s: patch %s: %s\n", name.c_str(),
+                         plain[which].text.c_str(), why.c_str());
+            return kPatchRefused;
+        }
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            if (plain[i].computed) plan.SetBytes(i, plain[i].bytes);
     }
 
     // Pass 2: the same bytes again, from the file or from what the pipe gave.
@@ -447,14 +475,20 @@ int RunWhole(const std::vector<std::string>& args, const Options& options) {
         (command == "info" || command == "dump" || command == "verify") && args.size() == 2;
     const bool rewrite = command == "rewrite" && args.size() == 3;
     const bool patch = command == "patch" && args.size() >= 3;
+    if (command == "merge" && args.size() >= 3)
+        return Merge(args[1], std::vector<std::string>(args.begin() + 2, args.end()),
+                     options.ignoreChecksums);
+    if (command == "diff" && args.size() == 3) return Diff(args[1], args[2], options.layout);
+    if (options.layout) return Usage();
     if (!single && !rewrite && !patch) return Usage();
 
     std::vector<Patch> patches;
     for (std::size_t i = 3; patch && i < args.size(); ++i) {
         Patch p;
-        if (const std::string why = ParsePatch(args[i], p); !why.empty()) {
+        int readError = 0;
+        if (const std::string why = ParsePatch(args[i], p, &readError); !why.empty()) {
             std::fprintf(stderr, "tolvanhex: patch %s: %s\n", args[i].c_str(), why.c_str());
-            return kBadUsage;
+            return readError ? kCannotOpen : kBadUsage;
         }
         patches.push_back(std::move(p));
     }

@@ -15,25 +15,9 @@ using file_test::ReadAll;
 using file_test::RunResult;
 using file_test::TempDir;
 using file_test::WriteAll;
+using tolvanhex_test::Rec;
 using tolvanhex_test::Shell;
 namespace fs = std::filesystem;
-
-// A record line of any type with its right checksum.
-std::string Rec(unsigned type, unsigned offset, const std::vector<unsigned>& data,
-                const char* ending = "\r\n", bool lower = false) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, lower ? ":%02zx%04x%02x" : ":%02zX%04X%02X", data.size(), offset,
-                  type);
-    std::string line = buf;
-    unsigned sum = static_cast<unsigned>(data.size()) + (offset >> 8) + (offset & 0xFF) + type;
-    for (unsigned b : data) {
-        std::snprintf(buf, sizeof buf, lower ? "%02x" : "%02X", b);
-        line += buf;
-        sum += b;
-    }
-    std::snprintf(buf, sizeof buf, lower ? "%02x" : "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return line + buf + ending;
-}
 
 std::vector<unsigned> Counting(unsigned from, unsigned n) {
     std::vector<unsigned> v;
@@ -63,6 +47,10 @@ struct MergeCase {
     std::vector<std::string> inputs;
     std::string expected;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Merge : public ::testing::TestWithParam<MergeCase> {};
 
@@ -140,6 +128,10 @@ struct MergeRefusal {
     std::string message;
 };
 
+void PrintTo(const MergeRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MergeRefused : public ::testing::TestWithParam<MergeRefusal> {};
 
 TEST_P(MergeRefused, WithItsStatusAndWritesNothing) {
@@ -180,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "tolvanhex: b.hex:1: address=0x0010 stored=E5 computed=E6\n"
                      "tolvanhex: merge: b.hex has 1 wrong checksum (--ignore-checksums merges "
                      "it as it is); nothing written\n"},
-        MergeRefusal{"NoEndRecord", Data(0, 4) + kEnd, Data(0x100, 4), 1, ""}),
+        MergeRefusal{"NoEndRecord", Data(0, 4) + kEnd, Data(0x100, 4), 1,
+                     "tolvanhex: b.hex:2:1: no end record\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MergeUsage, MissingInputsAndAMissingFileAreRefused) {
@@ -207,6 +200,10 @@ struct Toolchain {
     std::string bootSource, appSource;
     const char* lowest; // the lowest address either image holds
 };
+
+void PrintTo(const Toolchain& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MergeBuilt : public ::testing::TestWithParam<Toolchain> {};
 
@@ -236,7 +233,7 @@ TEST_P(MergeBuilt, BootloaderAndApplicationGiveTheUnionOfTheirImages) {
     const std::string app = ReadAll(dir / "app.hex");
     // srec_cat's binary from the lowest address either holds, so that the files stay small.
     const std::string lowest = t.lowest;
-    const RunResult unionBin = Shell("cd \"$1\" && srec_cat boot.hex -intel app.hex -intel "
+    const RunResult unionBin = Shell("cd \"$1\" && srec_cat '(' boot.hex -intel app.hex -intel ')' "
                                      "-offset -$2 -o union.bin -binary",
                                      {dir.path().string(), lowest});
     ASSERT_EQ(unionBin.status, 0) << unionBin.err;
@@ -268,9 +265,9 @@ TEST_P(MergeBuilt, BootloaderAndApplicationGiveTheUnionOfTheirImages) {
         // diff sees the other input's bytes only in the merge, its own the same.
         const RunResult d = In(dir, "diff " + order[0] + " merged.hex");
         EXPECT_EQ(d.status, 1) << d.err;
-        EXPECT_EQ(d.out.find("changed"), std::string::npos) << d.out;
-        EXPECT_EQ(d.out.find("only in " + order[0]), std::string::npos) << d.out;
-        EXPECT_NE(d.out.find("only in merged.hex"), std::string::npos) << d.out;
+        EXPECT_EQ(d.out.find("changed 0x"), std::string::npos) << d.out;
+        EXPECT_EQ(d.out.find("only in " + order[0] + " 0x"), std::string::npos) << d.out;
+        EXPECT_NE(d.out.find("only in merged.hex 0x"), std::string::npos) << d.out;
     }
 }
 
@@ -325,6 +322,10 @@ struct DiffCase {
     int status;
     std::string out;
 };
+
+void PrintTo(const DiffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Diff : public ::testing::TestWithParam<DiffCase> {};
 

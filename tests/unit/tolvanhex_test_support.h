@@ -83,4 +83,21 @@ inline std::string Record(unsigned count, unsigned address, unsigned first = 0) 
     return line + buf;
 }
 
+// A record line of any type with its right checksum.
+inline std::string Rec(unsigned type, unsigned offset, const std::vector<unsigned>& data,
+                       const char* ending = "\r\n", bool lower = false) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, lower ? ":%02zx%04x%02x" : ":%02zX%04X%02X", data.size(), offset,
+                  type);
+    std::string line = buf;
+    unsigned sum = static_cast<unsigned>(data.size()) + (offset >> 8) + (offset & 0xFF) + type;
+    for (unsigned b : data) {
+        std::snprintf(buf, sizeof buf, lower ? "%02x" : "%02X", b);
+        line += buf;
+        sum += b;
+    }
+    std::snprintf(buf, sizeof buf, lower ? "%02x" : "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return line + buf + ending;
+}
+
 } // namespace tolvanhex_test
