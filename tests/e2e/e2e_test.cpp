@@ -286,7 +286,9 @@ TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
     ASSERT_TRUE(Poll([&] { return std::filesystem::exists(saved); })) << saved;
     std::string first;
     EXPECT_TRUE(Poll([&] {
-        const std::string dump = Output(std::string(TOLVANHEX) + " dump '" + saved.string() + "'");
+        // The editor's own reading: one line per record, as the grid shows it.
+        const std::string dump =
+            Output(std::string(TOLVANHEX) + " --editor dump '" + saved.string() + "'");
         first = dump.substr(0, dump.find('\n'));
         return first == "10000000:AB CD 4A 08 94 FF DE 08 11 22 72 08 BC E1 06 08";
     })) << first;
