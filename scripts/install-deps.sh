@@ -27,6 +27,8 @@ packages=(
   gcc-avr avr-libc binutils-avr gcc-arm-none-eabi libnewlib-arm-none-eabi python3-crcmod
   # bench: python's intelhex beside tolvanhex and srec_cat
   python3-intelhex bc
+  # tests of tolvanhex: HEX files from the toolchains that write them (ARM Cortex-M, AVR, 8051)
+  binutils-arm-none-eabi sdcc
   # tests: the AppStream metainfo
   appstream
   # tests: the manual page rendered as man renders it; a GB18030 locale for file names
