@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include "platform/core/view.h"
+#include "platform/qt/menu_accessible.h"
 #include "platform/qt/qt_text.h"
 
 #include <QApplication>
@@ -98,6 +99,9 @@ QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(Afx
     if (m_translator->load(QStringLiteral("qtbase_zh_CN"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_translator.get());
+
+    // Menu items named for screen readers by their words alone.
+    InstallMenuItemAccessibility();
 
     Services& s = AfxServices();
     s.messageBoxes = &m_messageBoxes;

@@ -6,7 +6,11 @@ that session, then the editor with the 64 KiB sample, finds the grid among the e
 accessible objects and reads, as a screen reader would, its name, the text of the first row
 shown, the caret's offset in that text with the digit under it, and the caret's record, byte,
 image offset and value. Arrow keys typed into the window move the caret: the offset and the
-words follow, and the caret's cell is on the screen where the grid is. Where the bus or the
+words follow, and the caret's cell is on the screen where the grid is. Down scrolls the
+caret's row out of view: the text has no caret then, the words still say where it is. A drag
+over 36 bytes is the text's selection, told by text-selection-changed. The menu items are
+named by their words alone, their shortcut as the key binding, and the toolbar's drop-down by
+its command. Where the bus or the
 AT-SPI bindings are missing it says so and reports itself skipped (exit status 77).
 
     accessibility_e2e.py TOLVAN SAMPLE
@@ -151,6 +155,80 @@ def main():
         gx, gy, gw, gh = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         check(w > 0 and h > 0 and gx <= x and x + w <= gx + gw and gy <= y and y + h <= gy + gh,
               f"the caret's cell {x},{y} {w}x{h} lies in the grid {gx},{gy} {gw}x{gh}")
+
+        # Down scrolls the caret's row out of view: the text of the rows shown has no caret
+        # (offset 0 would be the new top row's first digit), the words still say where it is.
+        subprocess.run(["xdotool", "key", "Down"], check=False)
+        scrolled = poll(lambda: text.getText(0, 9) != row[:9], 10)
+        check(scrolled, f"Down scrolls a row: the top row reads {text.getText(0, 9)!r}")
+        check(text.caretOffset == -1, f"scrolled out, the caret offset is {text.caretOffset}")
+        check("偏移 0001" in obj.description, f"scrolled out, the words: {obj.description!r}")
+        subprocess.run(["xdotool", "key", "Up"], check=False)
+        check(poll(lambda: text.caretOffset == 16, 10),
+              f"Up shows it again at offset {text.caretOffset}, 16 wanted")
+
+        # A drag over 36 bytes: from the first byte to the fourth of the third row.
+        selections = []
+        def on_selection(event):
+            if event.source is not None and event.source.name == "十六进制网格":
+                selections.append(event.type)
+        pyatspi.Registry.registerEventListener(on_selection, "object:text-selection-changed")
+        def centre(offset):
+            cx, cy, cw, ch = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            return str(cx + cw // 2), str(cy + ch // 2)
+        start, end = 12, 2 * 60 + 12 + 3 * 3 + 2
+        subprocess.run(["xdotool", "mousemove", *centre(start), "mousedown", "1",
+                        "mousemove", *centre(30), "mousemove", *centre(end - 2), "mouseup", "1"],
+                       check=False)
+        listen(lambda: text.getNSelections() == 1 and text.getSelection(0) == (start, end))
+        n = text.getNSelections()
+        check(n == 1, f"after the drag the text has {n} selection(s)")
+        got = text.getSelection(0) if n else None
+        check(got == (start, end), f"the selection is {got}, ({start}, {end}) wanted")
+        listen(lambda: bool(selections))
+        check(bool(selections), f"text-selection-changed was sent ({len(selections)} heard)")
+        chosen = text.getText(start, end)
+        check(chosen.startswith(data[0] + " " + data[1]) and chosen.count("\n") == 2,
+              f"the selected text: {chosen!r}")
+        print(f"   what a tool reads after the drag: selections {n}, {got}, {chosen!r}")
+
+        # A tool's extreme numbers: a point far off every screen, and a range far past the text
+        # (Qt's bridge asks one character's cell per offset of it). What comes back is shown
+        # with the time it took; bench/, not this test, holds speed.
+        far = text.getOffsetAtPoint(-2147483648, 200, pyatspi.DESKTOP_COORDS)
+        check(far == -1, f"the offset at x -2147483648 is {far}")
+        began = time.monotonic()
+        extents = text.getRangeExtents(0, 20000000, pyatspi.DESKTOP_COORDS)
+        took = time.monotonic() - began
+        whole = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+        check(tuple(extents) == tuple(whole),
+              f"the extents of 0 to 20000000 are the text's, {tuple(whole)} ({tuple(extents)})")
+        print(f"   getRangeExtents(0, 20000000) answered in {took:.2f} s")
+
+        # Names: the menu items by their words, the shortcut as the key binding; the toolbar's
+        # drop-down by its command.
+        app = obj
+        while app.getRole() != pyatspi.ROLE_APPLICATION:
+            app = app.parent
+        new = pyatspi.findDescendant(app, lambda o: o is not None and
+                                     o.getRole() == pyatspi.ROLE_MENU_ITEM and
+                                     o.name.startswith("新建"), True)
+        check(new is not None and new.name == "新建",
+              f"the New item is named {new.name if new else None!r}")
+        if new is not None:
+            action = new.queryAction()
+            binding = action.getKeyBinding(0) if action.nActions else ""
+            check("n" in binding.lower() and "ctrl" in binding.lower().replace("control", "ctrl"),
+                  f"its key binding: {binding!r}")
+        named = [o.name for o in pyatspi.findAllDescendants(
+            app, lambda o: o is not None and o.getRole() == pyatspi.ROLE_MENU_ITEM)]
+        odd = [name for name in named if "\t" in name or "(" in name or "&" in name]
+        check(len(named) >= 15 and not odd, f"{len(named)} menu items, none with an access key "
+              f"or a shortcut in its name ({odd})")
+        drop = pyatspi.findDescendant(app, lambda o: o is not None and o.name == "自定义..." and
+                                      o.getRole() in (pyatspi.ROLE_PUSH_BUTTON,
+                                                      pyatspi.ROLE_TOGGLE_BUTTON), True)
+        check(drop is not None, "the toolbar's drop-down button is named 自定义...")
     finally:
         if editor:
             editor.terminate()

@@ -5,8 +5,12 @@
 #include "shell_test_support.h"
 
 #include "platform/qt/bars/status_bar.h"
+#include "platform/qt/menu_accessible.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -84,6 +88,95 @@ TEST_F(ShellMenus, EveryItemOfTheMenuBarHasItsTextCommandAndPlace) {
     ASSERT_EQ(bars->actions().size(), 1);
     EXPECT_EQ(bars->actions()[0]->text(), QStringLiteral("<占位符>"));
     EXPECT_EQ(bars->actions()[0]->data().toUInt(), 59392u);
+}
+
+// What a screen reader says of an item: its words, without the access key in brackets or the
+// shortcut after the tab.
+TEST(MenuItemNames, AreTheWordsAlone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"新建(&N)\tCtrl+N", "新建"},
+        {"打开(&O)...\tCtrl+O", "打开..."},
+        {"关于 tolvan(&A)...", "关于 tolvan..."},
+        {"&File", "File"},
+        {"Save &As", "Save As"},
+        {"Fish && Chips(&F)", "Fish & Chips"},
+        {"<占位符>", "<占位符>"},
+        {"(&N", "(N"},
+        {"&", ""},
+        {"", ""},
+        {"\tCtrl+N", ""},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(AccessibleMenuItemName(Q(text)), Q(name)) << text;
+    EXPECT_EQ(AccessibleMenuItemShortcut(QStringLiteral("新建(&N)\tCtrl+N")),
+              QStringLiteral("Ctrl+N"));
+    EXPECT_EQ(AccessibleMenuItemShortcut(QStringLiteral("新建(&N)")), QString());
+}
+
+// The menu bar through the accessibility tree, as a tool walks it: each menu and each item
+// named by its words, the shortcut as the item's key binding, the bars' texts as they were.
+TEST_F(ShellMenus, EveryItemIsNamedByItsWordsWithItsShortcutAsKeyBinding) {
+    Start();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(MenuBar());
+    ASSERT_NE(bar, nullptr);
+    const auto& expected = MainMenu();
+    ASSERT_EQ(bar->childCount(), static_cast<int>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE(expected[m].first);
+        QAccessibleInterface* top = bar->child(static_cast<int>(m));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->role(), QAccessible::MenuItem);
+        EXPECT_EQ(top->text(QAccessible::Name), AccessibleMenuItemName(Q(expected[m].first)));
+        EXPECT_FALSE(top->text(QAccessible::Name).contains(QLatin1Char('(')));
+        EXPECT_EQ(top->parent()->object(), MenuBar());
+        ASSERT_EQ(top->childCount(), 1);
+        QAccessibleInterface* menu = top->child(0);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->object(), TopMenu(static_cast<int>(m)));
+        ASSERT_EQ(menu->childCount(), static_cast<int>(expected[m].second.size()));
+        for (std::size_t i = 0; i < expected[m].second.size(); ++i) {
+            const Entry& e = expected[m].second[i];
+            SCOPED_TRACE(i);
+            QAccessibleInterface* item = menu->child(static_cast<int>(i));
+            ASSERT_NE(item, nullptr);
+            if (!e.text) {
+                EXPECT_EQ(item->role(), QAccessible::Separator);
+                continue;
+            }
+            const QString text = Q(e.text);
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            QString words = text.left(tab);
+            words.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+            EXPECT_EQ(item->role(), QAccessible::MenuItem);
+            EXPECT_EQ(item->text(QAccessible::Name), words);
+            EXPECT_EQ(item->parent()->object(), TopMenu(static_cast<int>(m)));
+            QAccessibleActionInterface* actions = item->actionInterface();
+            ASSERT_NE(actions, nullptr);
+            const QStringList keys = actions->keyBindingsForAction(actions->pressAction());
+            EXPECT_EQ(keys, tab < 0 ? QStringList() : QStringList{text.mid(tab + 1)});
+            // The menu shows what it showed.
+            EXPECT_EQ(static_cast<QAction*>(item->object())->text(), text);
+        }
+    }
+    // The View menu's submenu is the item's one child.
+    QAccessibleInterface* bars = bar->child(2)->child(0)->child(0);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->text(QAccessible::Name), QStringLiteral("工具栏和停靠窗口"));
+    ASSERT_EQ(bars->childCount(), 1);
+    EXPECT_EQ(bars->child(0)->object(), TopMenu(2)->actions().at(0)->menu());
+}
+
+// Choosing an item through the tool runs its command, as a click does.
+TEST_F(ShellMenus, AToolsPressRunsTheItemsCommand) {
+    Start();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(MenuBar());
+    QAccessibleInterface* statusItem = bar->child(2)->child(0)->child(1);
+    ASSERT_NE(statusItem, nullptr);
+    ASSERT_EQ(statusItem->text(QAccessible::Name), QStringLiteral("状态栏"));
+    const bool shown = Frame()->StatusBar().StatusBar()->isVisible();
+    statusItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_NE(Frame()->StatusBar().StatusBar()->isVisible(), shown);
 }
 
 TEST_F(ShellMenus, OpeningAMenuEnablesWhatTheRouteHandlesBeforeAnythingIsLoaded) {

@@ -9,6 +9,7 @@
 #include "platform/qt/bars/resource_images.h"
 #include "shell_test_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -209,6 +210,11 @@ TEST_F(ShellToolbar, TheCustomizeDropDownShowsAndHidesButtonsAndLeadsToCustomize
     QToolButton* dropDown = Bar().CustomizeButton();
     ASSERT_NE(dropDown, nullptr);
     EXPECT_EQ(dropDown->popupMode(), QToolButton::InstantPopup);
+    // A screen reader names it by its command, as its tooltip does; an arrow has no name.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dropDown);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("自定义..."));
+    EXPECT_EQ(dropDown->toolTip(), QStringLiteral("自定义..."));
     QMenu* menu = dropDown->menu();
     ASSERT_NE(menu, nullptr);
     std::vector<QAction*> items = OpenAndRead(menu);

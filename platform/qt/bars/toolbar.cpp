@@ -6,6 +6,7 @@
 #include "platform/qt/bars/command_catalogue.h"
 #include "platform/qt/bars/resource_images.h"
 #include "platform/qt/bars/tooltip.h"
+#include "platform/qt/menu_accessible.h"
 #include "platform/qt/qt_text.h"
 
 #include <QAction>
@@ -332,6 +333,8 @@ void CMFCToolBar::EnableCustomizeButton(BOOL enable, int customizeCmd, const std
         m_customizeAction = m_bar->addWidget(m_customizeButton);
     }
     m_customizeButton->setToolTip(FromUtf8(text));
+    // The arrow alone says nothing to a screen reader: the button is named by its command.
+    m_customizeButton->setAccessibleName(AccessibleMenuItemName(FromUtf8(text)));
     PlaceCustomizeButton();
 }
 
