@@ -45,9 +45,10 @@ for need in "$tool" srec_cat objcopy "$python" diff cmp; do
   command -v "$need" >/dev/null || { echo "batch_stamp.sh: $need is missing" >&2; exit 1; }
 done
 "$python" -c 'import intelhex' || { echo "batch_stamp.sh: python3-intelhex is missing" >&2; exit 1; }
-if [ -z "$work" ]; then work="$(mktemp -d /dev/shm/batch-stamp-XXXXXX)"; fi
+made=""
+if [ -z "$work" ]; then work="$(mktemp -d /dev/shm/batch-stamp-XXXXXX)"; made=1; fi
 mkdir -p "$work"
-cleanup() { rm -rf "$work"/*/out-*; }
+cleanup() { if [ -n "$made" ]; then rm -rf "$work"; else rm -rf "$work"/*/out-*; fi; }
 trap cleanup EXIT
 
 now() { date +%s.%N; }

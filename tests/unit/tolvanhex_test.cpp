@@ -152,7 +152,9 @@ TEST(Tolvanhex, HelpAndVersionGoToStandardOutputWithStatus0) {
         EXPECT_EQ(help.err, "");
         for (const char* line :
              {"tolvanhex info FILE", "tolvanhex dump FILE", "tolvanhex verify FILE",
-              "tolvanhex rewrite IN OUT", "tolvanhex patch IN OUT PATCH..."})
+              "tolvanhex rewrite IN OUT", "tolvanhex patch IN OUT PATCH...",
+              "tolvanhex merge OUT IN...", "tolvanhex diff [--layout] A B", "u32le:N", "ascii:TEXT",
+              "file:PATH", "SUM:START-END[,fill=XX]", "crc16modbus"})
             EXPECT_NE(help.out.find(line), std::string::npos) << line;
         // Every exit status the tool can give is listed.
         for (const char* status :
@@ -496,8 +498,9 @@ TEST(Tolvanhex, BashCompletesTheCommandsAndTheirFiles) {
         WriteAll(dir / name, "");
     fs::create_directory(dir / "sub");
     using V = std::vector<std::string>;
-    EXPECT_EQ(completion::Offered(dir.path(), {""}, false),
-              (V{"--help", "--version", "dump", "info", "patch", "rewrite", "verify"}));
+    EXPECT_EQ(
+        completion::Offered(dir.path(), {""}, false),
+        (V{"--help", "--version", "diff", "dump", "info", "merge", "patch", "rewrite", "verify"}));
     EXPECT_EQ(completion::Offered(dir.path(), {"re"}, false), V{"rewrite"});
     // Without bash-completion's helpers every file is offered; a PATCH is not completed.
     EXPECT_EQ(completion::Offered(dir.path(), {"info", ""}, false),
@@ -509,4 +512,12 @@ TEST(Tolvanhex, BashCompletesTheCommandsAndTheirFiles) {
     EXPECT_EQ(completion::Offered(dir.path(), {"verify", ""}, true), (V{"B.HEX", "a.hex", "sub"}));
     EXPECT_EQ(completion::Offered(dir.path(), {"rewrite", "a.hex", ""}, true),
               (V{"B.HEX", "a.hex", "notes.txt", "sub"}));
+    // merge: OUT is any file, every input after it a HEX file; diff: HEX files and --layout.
+    EXPECT_EQ(completion::Offered(dir.path(), {"merge", ""}, true),
+              (V{"B.HEX", "a.hex", "notes.txt", "sub"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"merge", "out.hex", "a.hex", ""}, true),
+              (V{"B.HEX", "a.hex", "sub"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"diff", "a.hex", ""}, true),
+              (V{"B.HEX", "a.hex", "sub"}));
+    EXPECT_EQ(completion::Offered(dir.path(), {"diff", "--l"}, true), V{"--layout"});
 }
