@@ -78,10 +78,14 @@ void CtolvanView::OnEditCopy() {
 void CtolvanView::OnEditPaste() {
     if (!m_pData || !GetDocument()) return;
 
+    // Two characters per byte from the selection start to the image's end are all a paste can
+    // use: no more of the clipboard is asked for, however much it holds.
+    const std::size_t usable =
+        m_nSelStart < m_nDataLen ? 2 * static_cast<std::size_t>(m_nDataLen - m_nSelStart) : 0;
     std::string text;
     if (OpenClipboard()) {
         if (IClipboard* clipboard = AfxServices().clipboard) {
-            if (std::optional<std::string> t = clipboard->GetText()) text = std::move(*t);
+            if (std::optional<std::string> t = clipboard->GetText(usable)) text = std::move(*t);
             clipboard->Close();
         }
     }

@@ -59,8 +59,11 @@ class IClipboard {
     virtual bool Empty() = 0;
     // Replaces the clipboard's text; false when the block cannot be placed.
     virtual bool SetText(std::string_view text) = 0;
-    // The clipboard's text up to its first NUL, or nothing when it holds no text.
-    virtual std::optional<std::string> GetText() = 0;
+    // The clipboard's text up to its first NUL, at most its first limit bytes, or nothing when
+    // it holds no text. A backend reads no more of a large clipboard than it returns where
+    // its system lets it.
+    virtual std::optional<std::string> GetText(std::size_t limit = kWholeText) = 0;
+    static constexpr std::size_t kWholeText = static_cast<std::size_t>(-1);
 };
 
 // Settings in the user's store, keyed by "section/entry" under the company and application.

@@ -5,6 +5,7 @@
 #include "platform/core/frame.h"
 #include "platform/qt/grid_colours.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/x11_clipboard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -227,12 +228,24 @@ bool QtClipboard::SetText(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> QtClipboard::GetText() {
+std::optional<std::string> QtClipboard::GetText(std::size_t limit) {
     if (!m_open) return std::nullopt;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Qt hands over another program's clipboard only whole, however little of it is wanted: on
+    // X11 the start is read from the server directly. The editor's own clipboard is at hand.
+    if (limit != kWholeText && !clipboard->ownsClipboard() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const x11_clipboard::Result start = x11_clipboard::ReadStart(nullptr, limit);
+        if (start.outcome == x11_clipboard::Outcome::kText) return start.text;
+        if (start.outcome == x11_clipboard::Outcome::kNoText) return std::nullopt;
+        // Not offered as UTF-8, or no server reached ($DISPLAY, as Qt's own connection
+        // unless -display named another): Qt reads it as it can.
+    }
+    const QMimeData* data = clipboard->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
     std::string text = data->text().toStdString();
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    if (text.size() > limit) text.resize(limit);
     return text;
 }
 

@@ -64,7 +64,7 @@ class QtClipboard : public IClipboard {
     void Close() override { m_open = false; }
     bool Empty() override;
     bool SetText(std::string_view text) override;
-    std::optional<std::string> GetText() override;
+    std::optional<std::string> GetText(std::size_t limit = kWholeText) override;
 
   private:
     bool m_open = false;

@@ -153,9 +153,14 @@ class MemoryClipboard : public IClipboard {
         text = std::string(t);
         return true;
     }
-    std::optional<std::string> GetText() override { return isOpen ? text : std::nullopt; }
+    std::optional<std::string> GetText(std::size_t limit = kWholeText) override {
+        lastLimit = limit;
+        if (!isOpen || !text) return std::nullopt;
+        return text->substr(0, limit);
+    }
 
     std::optional<std::string> text;
+    std::size_t lastLimit = 0; // the limit of the last GetText
     bool canOpen = true;
     bool canSet = true;
     bool isOpen = false;

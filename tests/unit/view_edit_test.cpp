@@ -260,6 +260,8 @@ TEST_P(Paste, OverwritesFromTheSelectionStartWithinTheImage) {
 
     e.view.OnEditPaste();
 
+    // No more of the clipboard is asked for than two characters per byte to the image's end.
+    EXPECT_EQ(e.services.clipboard.lastLimit, 2 * (32 - std::size_t{c.selStart}));
     EXPECT_EQ(e.Image(), expect);
     EXPECT_EQ(std::vector<unsigned char>(e.view.m_pData + 32, e.view.m_pData + 64), beyond);
     EXPECT_EQ(e.view.m_nSelStart, c.selStart);
