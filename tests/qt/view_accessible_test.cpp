@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class Listening {
     Listening(QWidget* canvas, QAccessible::UpdateHandler handler) {
         QAccessible::setActive(true);
         active = QAccessible::isActive();
+        if (!active && std::getenv("TOLVAN_TEST_ACCESSIBILITY_BRIDGE"))
+            ADD_FAILURE() << "an AT-SPI bus was set up for this run, yet Qt's accessibility is "
+                             "not active";
         if (!active) return;
         QAccessible::installUpdateHandler(handler);
         QAccessible::queryAccessibleInterface(canvas);
@@ -59,6 +63,9 @@ class Listening {
 };
 
 class ViewAccessibleTest : public SampleViewFixture {};
+// What is told as it happens, which only a live bridge hears: these run with an AT-SPI bus
+// of their own (tests/qt/CMakeLists.txt), not on the offscreen platform.
+class ViewAccessibleEventsTest : public SampleViewFixture {};
 
 TEST_F(ViewAccessibleTest, TheRowsTheCaretAndItsWordsAsAToolReadsThem) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(canvas);
@@ -149,7 +156,7 @@ TEST_F(ViewAccessibleTest, ADragIsTheTextsSelection) {
     }
 }
 
-TEST_F(ViewAccessibleTest, ACaretScrolledOutOfViewIsNotMovedInTheText) {
+TEST_F(ViewAccessibleEventsTest, ACaretScrolledOutOfViewIsNotMovedInTheText) {
     const Listening listening(canvas, &RecordCaretMoves);
     if (!listening.active)
         GTEST_SKIP() << "this platform has no accessibility bridge (the AT-SPI test reads the "
@@ -162,18 +169,14 @@ TEST_F(ViewAccessibleTest, ACaretScrolledOutOfViewIsNotMovedInTheText) {
     EXPECT_EQ(g_caretMoves, (std::vector<int>{12}));
 }
 
-TEST_F(ViewAccessibleTest, EveryMoveOfTheCaretIsReported) {
-    QAccessible::setActive(true);
-    if (!QAccessible::isActive())
+TEST_F(ViewAccessibleEventsTest, EveryMoveOfTheCaretIsReported) {
+    const Listening listening(canvas, &RecordCaretMoves);
+    if (!listening.active)
         GTEST_SKIP() << "this platform has no accessibility bridge (the AT-SPI test reads the "
                         "running editor)";
-    QAccessible::installUpdateHandler(&RecordCaretMoves);
-    QAccessible::queryAccessibleInterface(canvas); // as a tool that has looked at the grid
-    g_caretMoves.clear();
     view.CaretRight();
     view.CaretRight();
     view.CaretLeft();
-    QAccessible::installUpdateHandler(nullptr);
     EXPECT_EQ(g_caretMoves, (std::vector<int>{13, 15, 13}));
 }
 
