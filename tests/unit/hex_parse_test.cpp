@@ -169,6 +169,39 @@ TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
     EXPECT_EQ(q.sources[0].computed, *q.sources[0].checksum);
 }
 
+// The characters next to the digit ranges, and those that fold onto them, each put at every
+// place of a record whose pairs run in full sixteen-character blocks: a block decoder whose
+// range ends by one would read the character as a digit and load the record.
+TEST(HexParse, EveryCharacterBesideTheDigitRangesIsAWrongCharacterInABlock) {
+    const std::string good = ":10000000" + std::string(32, '5') + "F0\r\n";
+    const unsigned char neighbours[] = {'/',  ':',  '@',  'G',  '`',  'g',         'H',
+                                        'h',  'P',  'p',  0x10, 0x21, 0x40 | 0x80, 0xB0,
+                                        0xB9, 0xC1, 0xC6, 0xE1, 0xE6};
+    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+        ASSERT_EQ(ParseHexText((good + kEof).c_str(), {false, decoder}).Length(), 16);
+        for (const unsigned char c : neighbours) {
+            // Every place of the header and data, the first two blocks whole.
+            for (std::size_t at = 1; at < 41; ++at) {
+                std::string text = good + kEof;
+                text[at] = static_cast<char>(c);
+                const HexParse p = ParseHexText(text.c_str(), {false, decoder});
+                const std::string where = "character " + std::to_string(c) + " at " +
+                                          std::to_string(at) +
+                                          (decoder == HexDecoder::kFast ? ", fast" : ", plain");
+                EXPECT_EQ(p.Length(), -1) << where;
+                EXPECT_EQ(p.rejection.fault, F::kBadCharacter) << where;
+                EXPECT_STREQ(HexFaultMessage(p.rejection.fault), "文件转换失败(错误的字符)!")
+                    << where;
+                // A ':' starts a record of its own: the pairs then come out odd and the
+                // fault is found further on.
+                if (c == ':') continue;
+                EXPECT_EQ(p.rejection.column, at + 1) << where;
+                EXPECT_EQ(p.rejection.character, c) << where;
+            }
+        }
+    }
+}
+
 TEST(HexParse, ReadingAgainReplacesEverything) {
     HexParse p;
     ParseHexText(hex_text::Records({16, 16, 16}, hex_text::Sequential).c_str(), p, {true});
