@@ -68,8 +68,10 @@ std::string ComputedPatches::Compute(std::vector<Patch>& patches, std::size_t& w
             std::uint64_t second = 0;
             const std::uint64_t first = r.bytes.TwiceLines(second);
             return "address " + Hex8(r.bytes.TwiceAddress()) +
-                   " in its range is held by two records (lines " + std::to_string(first) +
-                   " and " + std::to_string(second) + ")";
+                   " in its range is held by two records (" +
+                   (first ? "lines " + std::to_string(first) + " and "
+                          : std::string("the second at line ")) +
+                   std::to_string(second) + ")";
         }
         // The values computed before this one are in by now.
         for (std::size_t j = 0; j < k; ++j) {

@@ -57,12 +57,14 @@ int Read(const std::string& path, bool layout, Image& image) {
     if (image.bytes.HeldTwice()) {
         std::uint64_t second = 0;
         const std::uint64_t first = image.bytes.TwiceLines(second);
-        std::fprintf(
-            stderr,
-            "tolvanhex: diff: %s holds address 0x%08llX twice (lines %llu and %llu); "
-            "the record later in address order counts\n",
-            image.name.c_str(), static_cast<unsigned long long>(image.bytes.TwiceAddress()),
-            static_cast<unsigned long long>(first), static_cast<unsigned long long>(second));
+        const std::string lines =
+            first ? "lines " + std::to_string(first) + " and " + std::to_string(second)
+                  : "the second at line " + std::to_string(second);
+        std::fprintf(stderr,
+                     "tolvanhex: diff: %s holds address 0x%08llX twice (%s); the record later "
+                     "in address order counts\n",
+                     image.name.c_str(),
+                     static_cast<unsigned long long>(image.bytes.TwiceAddress()), lines.c_str());
     }
     return kDone;
 }

@@ -7,7 +7,18 @@ namespace tolvanhex {
 void SparseImage::Add(std::uint64_t address, const std::uint8_t* data, std::uint32_t n,
                       std::uint64_t line, std::uint64_t offset) {
     if (n == 0) return;
-    m_pieces.push_back({address, m_bytes.size(), n, line, offset});
+    // Records that carry on where the last one ended, in address and in file order alike (the
+    // usual file), make one piece.
+    if (!m_pieces.empty()) {
+        Piece& last = m_pieces.back();
+        if (last.address + last.length == address && last.offset + last.length == offset) {
+            last.length += n;
+            last.lastLine = line;
+            m_bytes.insert(m_bytes.end(), data, data + n);
+            return;
+        }
+    }
+    m_pieces.push_back({address, m_bytes.size(), n, line, line, offset});
     m_bytes.insert(m_bytes.end(), data, data + n);
 }
 
@@ -27,7 +38,14 @@ void SparseImage::Finish() {
     std::stable_sort(m_pieces.begin(), m_pieces.end(),
                      [](const Piece& a, const Piece& b) { return a.address < b.address; });
     m_runs.clear();
-    std::uint64_t lastLine = 0; // of the piece that ends the last run so far
+    if (m_pieces.size() == 1) {
+        // All of it in one stretch: its bytes become the run's as they are.
+        m_runs.push_back({m_pieces[0].address, std::move(m_bytes)});
+        m_pieces.clear();
+        m_bytes = {};
+        return;
+    }
+    const Piece* before = nullptr; // the piece that came last in address order
     for (const Piece& p : m_pieces) {
         const std::uint8_t* from = m_bytes.data() + p.at;
         if (!m_runs.empty() && p.address <= m_runs.back().end()) {
@@ -36,8 +54,11 @@ void SparseImage::Finish() {
             if (overlap && !m_twice) {
                 m_twice = true;
                 m_twiceAddress = p.address;
-                m_twiceLines[0] = std::min(lastLine, p.line);
-                m_twiceLines[1] = std::max(lastLine, p.line);
+                // The piece before it holds the address; its line is known when it is one
+                // record's.
+                const bool one = before->line == before->lastLine;
+                m_twiceLines[0] = one ? std::min(before->line, p.line) : 0;
+                m_twiceLines[1] = one ? std::max(before->line, p.line) : p.line;
             }
             std::copy(from, from + overlap,
                       run.bytes.begin() + static_cast<std::ptrdiff_t>(p.address - run.start));
@@ -45,7 +66,7 @@ void SparseImage::Finish() {
         } else {
             m_runs.push_back({p.address, std::vector<std::uint8_t>(from, from + p.length)});
         }
-        lastLine = p.line;
+        before = &p;
     }
     m_pieces.clear();
     m_pieces.shrink_to_fit();

@@ -34,7 +34,8 @@ class SparseImage {
     const std::uint8_t* At(std::uint64_t address) const;
     std::uint8_t* At(std::uint64_t address);
 
-    // The first address two records hold, and their lines (after Finish).
+    // The first address two records hold, and their lines (after Finish); the first line is 0
+    // when it is not known (the earlier holder lay in a stretch of several records).
     bool HeldTwice() const { return m_twice; }
     std::uint64_t TwiceAddress() const { return m_twiceAddress; }
     std::uint64_t TwiceLines(std::uint64_t& second) const {
@@ -46,8 +47,9 @@ class SparseImage {
     struct Piece {
         std::uint64_t address;
         std::size_t at; // in m_bytes
-        std::uint32_t length;
-        std::uint64_t line;
+        std::uint64_t length;
+        std::uint64_t line;     // of its first record
+        std::uint64_t lastLine; // of its last record
         std::uint64_t offset;
     };
     std::vector<std::uint8_t> m_bytes;

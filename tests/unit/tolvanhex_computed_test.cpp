@@ -238,7 +238,8 @@ struct Refusal {
     const char* name;
     std::vector<std::string> patches;
     int status;
-    std::string message; // after "tolvanhex: "; IN stands for the input's path
+    std::string message;    // after "tolvanhex: "; IN stands for the input's path
+    std::string extra = {}; // a line 7, put before the end record
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) {
@@ -250,10 +251,8 @@ class ComputedRefusal : public ::testing::TestWithParam<Refusal> {};
 TEST_P(ComputedRefusal, SaysWhyWithItsStatusAndWritesNothing) {
     const Refusal& c = GetParam();
     TempDir dir;
-    // For one case line 7 holds 0x10038-0x10039 a second time.
     std::string text = Fixture();
-    if (std::string(c.name) == "RangeHeldTwice")
-        text = text.substr(0, text.size() - 11) + Rec(0, 0x38, {1, 2}) + ":00000001FF";
+    text = text.substr(0, text.size() - 11) + c.extra + ":00000001FF";
     WriteAll(dir / "in.hex", text);
     WriteAll(dir / "key.bin", "");
     std::vector<std::string> args{"patch", (dir / "in.hex").string(), (dir / "out.hex").string()};
@@ -304,7 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"@0x10030=crc32:0x10034-0x1003F"},
                 5,
                 "IN: patch @0x10030=crc32:0x10034-0x1003F: address 0x00010038 in its range is "
-                "held by two records (lines 6 and 7)"},
+                "held by two records (lines 6 and 7)",
+                Rec(0, 0x38, {1, 2})},
+        // Lines 4 and 5 follow on from each other; the earlier holder is one of them.
+        Refusal{"HeldTwiceInsideAStretchOfRecords",
+                {"@0x10030=sum32:0x10000-0x1001F"},
+                5,
+                "IN: patch @0x10030=sum32:0x10000-0x1001F: address 0x00010018 in its range is "
+                "held by two records (the second at line 7)",
+                Rec(0, 0x18, {1, 2})},
         Refusal{"ByOffset",
                 {"16=crc32:0-15"},
                 64,
