@@ -5,7 +5,9 @@
 #include "platform/core/system_names.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,35 @@ std::string DescribeFileError(int osError) {
     }
 }
 
+namespace {
+
+// Opens the folder that holds the last name of path, walking it one name at a time (the system
+// follows links on the way as usual), and leaves that name in name; 0, or the errno.
+int OpenFolderOf(const std::string& path, int& dir, std::string& name) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ENAMETOOLONG; // one name longer than any can be
+    const std::string_view last = std::string_view(path).substr(slash + 1);
+    name.assign(last.empty() ? std::string_view(".") : last);
+    int fd = ::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    for (std::size_t i = 0; i < slash;) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos || j > slash) j = slash;
+        const std::string part(std::string_view(path).substr(i, j - i));
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        if (next < 0) return err;
+        fd = next;
+    }
+    dir = fd;
+    return 0;
+}
+
+} // namespace
+
 CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
     const auto refuse = [&](int err) {
         if (m_fd >= 0) ::close(m_fd);
@@ -56,8 +87,23 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
     // The name is looked at as the system spells it: under a GB18030 locale the program's
     // UTF-8 spelling names nothing, and the pipe or device would be opened after all.
     const std::string systemPath = FileNameToSystem(m_path);
+    // A path the system takes whole is opened as it is. A longer one, which a save writes (it
+    // walks the path one folder at a time), is opened the same way: from the folder that holds
+    // the file, reached name by name.
+    int dir = AT_FDCWD;
+    std::string name = systemPath;
+    if (systemPath.size() >= PATH_MAX) {
+        const int err = OpenFolderOf(systemPath, dir, name);
+        if (err) refuse(err);
+    }
+    const struct CloseDir {
+        int fd;
+        ~CloseDir() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closeDir{dir};
     struct stat st {};
-    if (::stat(systemPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::fstatat(dir, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode))
         refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
     int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (flags & 0x3) {
@@ -72,7 +118,7 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
         break;
     }
     if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
-    m_fd = ::open(systemPath.c_str(), oflags, 0666);
+    m_fd = ::openat(dir, name.c_str(), oflags, 0666);
     if (m_fd < 0) refuse(errno);
     if (::fstat(m_fd, &st) != 0) refuse(errno);
     if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);

@@ -587,6 +587,54 @@ TEST_F(Attack, ASignalTheProgramIgnoresOrHandlesItselfIsLeftToItAndOutsideASaveN
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"});
 }
 
+// ---- a path longer than the system takes whole
+// ---------------------------------------------------
+
+TEST_F(Attack, APathOf5047CharactersThatASaveWritesOpensAgain) {
+    constexpr std::size_t kLength = 5047;
+    const std::string name = "image.hex";
+    fs::path folder = dir.path();
+    std::vector<std::string> parts;
+    while (folder.string().size() + 1 + 250 + 1 + name.size() <= kLength) {
+        parts.push_back(std::string(250, 'd'));
+        folder /= parts.back();
+    }
+    parts.push_back(std::string(kLength - folder.string().size() - 2 - name.size(), 'e'));
+    folder /= parts.back();
+    // Made one level at a time: the whole path is too long for the system to take.
+    {
+        int at = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+        ASSERT_GE(at, 0);
+        for (const std::string& part : parts) {
+            ASSERT_EQ(::mkdirat(at, part.c_str(), 0755), 0) << part;
+            const int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY);
+            ::close(at);
+            ASSERT_GE(next, 0);
+            at = next;
+        }
+        ::close(at);
+    }
+    const std::string target = (folder / name).string();
+    ASSERT_EQ(target.size(), kLength);
+
+    ASSERT_EQ(Save(target), 0);
+    Editor again;
+    ASSERT_EQ(again.doc.LoadHexFile(target.c_str()), 1);
+    EXPECT_EQ(again.view.m_nDataLen, e.view.m_nDataLen);
+    EXPECT_EQ(
+        std::vector<unsigned char>(again.view.m_pData, again.view.m_pData + again.view.m_nDataLen),
+        std::vector<unsigned char>(e.view.m_pData, e.view.m_pData + e.view.m_nDataLen));
+    // And a name under it that does not exist is the usual failure, not another.
+    try {
+        again.doc.LoadHexFile((folder / "missing.hex").c_str());
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.OsError(), ENOENT);
+    }
+    // rm walks any depth; the folder's own removal may not.
+    EXPECT_EQ(file_test::Run({"rm", "-rf", (dir / std::string(250, 'd')).string()}).status, 0);
+}
+
 // ---- what a save could not carry over ---------------------------------------------------------
 
 TEST_F(Attack, AnAttributeOfAFileTheUserMayOnlyWriteIsNamedAsGivenUp) {
