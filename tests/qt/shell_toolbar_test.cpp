@@ -7,7 +7,9 @@
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "platform/qt/bars/resource_images.h"
+#include "platform/qt/grid_colours.h"
 #include "shell_test_support.h"
+#include "tests/qt/support/desktop_setup.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +77,122 @@ TEST_F(ShellToolbar, TheButtonsFollowTheLayoutWithTheirLabelsPromptsAndImages) {
     QList<QAction*> all = Bar().DockingBar()->actions();
     ASSERT_FALSE(all.isEmpty());
     EXPECT_EQ(Bar().DockingBar()->widgetForAction(all.back()), Bar().CustomizeButton());
+}
+
+// Where a button's image lies in a grab of the button: the offset at which every pixel the
+// image draws (its transparent ones aside) is the image's own; (-1, -1) when there is none.
+QPoint ImageIn(const QImage& shot, const QImage& image, bool plated) {
+    for (int oy = 0; oy + image.height() <= shot.height(); ++oy)
+        for (int ox = 0; ox + image.width() <= shot.width(); ++ox) {
+            bool all = true;
+            for (int y = 0; all && y < image.height(); ++y)
+                for (int x = 0; all && x < image.width(); ++x) {
+                    const QRgb want = image.pixel(x, y);
+                    const QRgb got = shot.pixel(ox + x, oy + y) | 0xFF000000;
+                    if (qAlpha(want) == 255)
+                        all = got == (want | 0xFF000000);
+                    else if (plated)
+                        all = got == qRgb(192, 192, 192);
+                }
+            if (all) return {ox, oy};
+        }
+    return {-1, -1};
+}
+
+// Every button image stands out from what it is drawn on, pixel by pixel in a grab of the bar.
+// The images are drawn in a dark ink (black outlines and "FF", a navy question mark): every
+// pixel of that ink beside the image's background has a contrast of 3:1 at least with the
+// background as drawn there, the least for a picture that must be seen. On a light bar the
+// images are as drawn, their grey background transparent; on a dark one (ctest's themed runs)
+// each stands on a plate of that grey, and the plate's edge stands out from the bar by 3:1 too.
+// The bar is kept as shots/toolbar-SETUP.png beside the test.
+TEST_F(ShellToolbar, EveryImageStandsOutFromTheBarItIsDrawnOn) {
+    TOLVAN_EXPECT_DESKTOP_SETUP();
+    Start();
+    const bool dark = !DesktopSetup().isEmpty();
+    QApplication::processEvents();
+    // Beside the test program, for a person to look at.
+    const QString shots = QStringLiteral(QT_TESTCASE_BUILDDIR "/shots");
+    QDir().mkpath(shots);
+    Bar().DockingBar()->grab().save(
+        shots + QStringLiteral("/toolbar-") +
+        (dark ? DesktopSetup() : QStringLiteral("default")) + QStringLiteral(".png"));
+    double leastInk = 21;
+    double leastPlate = 21;
+    for (int i = 0; i < Bar().GetCount(); ++i) {
+        if (Bar().GetItemID(i) == 0) continue;
+        SCOPED_TRACE(i);
+        auto* button = qobject_cast<QToolButton*>(
+            Bar().DockingBar()->widgetForAction(Bar().GetButtonAction(i)));
+        ASSERT_NE(button, nullptr);
+        const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = Bar().GetButtonImage(i).convertToFormat(QImage::Format_ARGB32);
+        const QPoint at = ImageIn(shot, image, dark);
+        ASSERT_NE(at, QPoint(-1, -1)) << "the image is drawn as it is, on a plate on dark bars";
+        ASSERT_TRUE(at.x() >= 1 && at.y() >= 1 && at.x() + image.width() < shot.width() &&
+                    at.y() + image.height() < shot.height());
+        auto drawn = [&](int x, int y) { return QColor(shot.pixel(at.x() + x, at.y() + y)); };
+        auto inImage = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+        };
+        auto ink = [&](int x, int y) { return inImage(x, y) && qAlpha(image.pixel(x, y)) == 255; };
+        // The image's darkest colour is its ink.
+        QColor darkest = Qt::white;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (ink(x, y) && ContrastRatio(QColor(image.pixel(x, y)), Qt::white) >
+                                     ContrastRatio(darkest, Qt::white))
+                    darkest = QColor(image.pixel(x, y));
+        double inkEdge = 21;
+        int inkEdges = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (!ink(x, y) || QColor(image.pixel(x, y)) != darkest) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    // Beside the background: transparent (or the plate), or the bar outside.
+                    if (ink(x + dx, y + dy)) continue;
+                    if (dark && !inImage(x + dx, y + dy)) continue; // the plate's edge, below
+                    inkEdge = std::min(inkEdge, ContrastRatio(drawn(x, y), drawn(x + dx, y + dy)));
+                    ++inkEdges;
+                }
+            }
+        EXPECT_GT(inkEdges, 8);
+        EXPECT_GE(inkEdge, 3.0) << "ink " << qPrintable(darkest.name());
+        leastInk = std::min(leastInk, inkEdge);
+        if (dark) {
+            // The plate, the image and a rim of one pixel round it, against the bar.
+            const QRect plate(at - QPoint(1, 1), image.size() + QSize(2, 2));
+            ASSERT_TRUE(plate.left() >= 1 && plate.top() >= 1 && plate.right() + 1 < shot.width() &&
+                        plate.bottom() + 1 < shot.height());
+            auto shown = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+            double plateEdge = 21;
+            for (int x = plate.left(); x <= plate.right(); ++x) {
+                EXPECT_EQ(shown(x, plate.top()), QColor(192, 192, 192));
+                plateEdge = std::min(
+                    plateEdge, ContrastRatio(shown(x, plate.top()), shown(x, plate.top() - 1)));
+                plateEdge = std::min(plateEdge, ContrastRatio(shown(x, plate.bottom()),
+                                                              shown(x, plate.bottom() + 1)));
+            }
+            for (int y = plate.top(); y <= plate.bottom(); ++y) {
+                EXPECT_EQ(shown(plate.left(), y), QColor(192, 192, 192));
+                plateEdge = std::min(
+                    plateEdge, ContrastRatio(shown(plate.left(), y), shown(plate.left() - 1, y)));
+                plateEdge = std::min(
+                    plateEdge, ContrastRatio(shown(plate.right(), y), shown(plate.right() + 1, y)));
+            }
+            EXPECT_GE(plateEdge, 3.0);
+            leastPlate = std::min(leastPlate, plateEdge);
+        } else {
+            // No plate: around the drawing the bar shows through.
+            EXPECT_EQ(drawn(0, 0), QColor(shot.pixel(at.x() - 1, at.y() - 1)));
+        }
+    }
+    // For the record of what was measured, setup by setup.
+    std::printf("toolbar images, %s (bar %s): ink against its background at least %.2f:1",
+                DesktopSetup().isEmpty() ? "default" : qPrintable(DesktopSetup()),
+                qPrintable(QGuiApplication::palette().color(QPalette::Window).name()), leastInk);
+    if (dark) std::printf(", plate against the bar at least %.2f:1", leastPlate);
+    std::printf("\n");
 }
 
 TEST_F(ShellToolbar, EachButtonsImageIsItsOwnSliceOfTheStrip) {

@@ -6,6 +6,7 @@
 #include "platform/qt/bars/command_catalogue.h"
 #include "platform/qt/bars/resource_images.h"
 #include "platform/qt/bars/tooltip.h"
+#include "platform/qt/grid_colours.h"
 #include "platform/qt/menu_accessible.h"
 #include "platform/qt/qt_text.h"
 
@@ -146,21 +147,44 @@ QImage CMFCToolBar::ImageFor(UINT id) const {
     return m_pFrame ? m_pFrame->Commands().Image(id) : QImage();
 }
 
+namespace {
+
+// The images are drawn in black and dark outlines for the light grey bars they were made for.
+// On a bar they would not stand out from (less than 3:1, the least for a picture that must be
+// seen), each stands on a plate of that grey, the colour its background was drawn in, with a
+// rim of one pixel (at 1x) round it, as some drawings reach their edges: then an image looks
+// as it does on a light bar, and the plate stands out from the dark bar around it.
+const QColor kPlate(192, 192, 192);
+constexpr double kImageMinimumContrast = 3.0;
+
+bool BarsAreDark() {
+    const QPalette palette = QGuiApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        if (ContrastRatio(Qt::black, palette.color(QPalette::Active, role)) < kImageMinimumContrast)
+            return true;
+    return false;
+}
+
+} // namespace
+
 QSize CMFCToolBar::IconSize() const {
-    return m_bLargeIcons ? m_baseIconSize * 2 : m_baseIconSize;
+    // On a dark bar a rim of the plate goes round each image (see PixelIconEngine).
+    const QSize size = BarsAreDark() ? m_baseIconSize + QSize(2, 2) : m_baseIconSize;
+    return m_bLargeIcons ? size * 2 : size;
 }
 
 namespace {
 
 // A toolbar image, drawn pixel for pixel: at a whole multiple of its size (the large icons, a
 // screen scaled by 2 or 3, or both) every pixel is repeated, so the image stays as sharp as it
-// was drawn; other sizes are made smoothly from the nearest whole multiple above.
+// was drawn; other sizes are made smoothly from the nearest whole multiple above. The plate, on
+// a dark bar, is decided as the image is drawn, so a change of the desktop's palette is followed.
 class PixelIconEngine : public QIconEngine {
   public:
     explicit PixelIconEngine(QImage image) : m_image(std::move(image)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        return QtIconPixmapInMode(QPixmap::fromImage(Scaled(size)), mode);
+        return QtIconPixmapInMode(QPixmap::fromImage(Scaled(size, BarsAreDark())), mode);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
         return pixmap(size, mode, state);
@@ -180,13 +204,25 @@ class PixelIconEngine : public QIconEngine {
     QString key() const override { return QStringLiteral("tolvan-pixel"); }
 
   private:
-    QImage Scaled(const QSize& size) const {
+    QImage Scaled(const QSize& size, bool plate) const {
         if (m_image.isNull() || size.isEmpty()) return {};
+        QImage image = m_image;
+        if (plate) {
+            // With its rim where the size asked has room for it (the bar's icon size does).
+            const QSize rimmed = m_image.size() + QSize(2, 2);
+            const bool rim = size.width() % rimmed.width() == 0 &&
+                             size.height() % rimmed.height() == 0 &&
+                             size.width() / rimmed.width() == size.height() / rimmed.height();
+            image = QImage(rim ? rimmed : m_image.size(), QImage::Format_ARGB32);
+            image.fill(kPlate);
+            QPainter painter(&image);
+            painter.drawImage(rim ? 1 : 0, rim ? 1 : 0, m_image);
+        }
         const int times =
-            std::max(1, std::min((size.width() + m_image.width() - 1) / m_image.width(),
-                                 (size.height() + m_image.height() - 1) / m_image.height()));
+            std::max(1, std::min((size.width() + image.width() - 1) / image.width(),
+                                 (size.height() + image.height() - 1) / image.height()));
         QImage whole =
-            m_image.scaled(m_image.size() * times, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            image.scaled(image.size() * times, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (whole.size() == size) return whole;
         return whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
