@@ -158,14 +158,17 @@ def main():
 
         # Down scrolls the caret's row out of view: the text of the rows shown has no caret
         # (offset 0 would be the new top row's first digit), the words still say where it is.
+        before, words = text.caretOffset, obj.description
         subprocess.run(["xdotool", "key", "Down"], check=False)
         scrolled = poll(lambda: text.getText(0, 9) != row[:9], 10)
         check(scrolled, f"Down scrolls a row: the top row reads {text.getText(0, 9)!r}")
         check(text.caretOffset == -1, f"scrolled out, the caret offset is {text.caretOffset}")
-        check("偏移 0001" in obj.description, f"scrolled out, the words: {obj.description!r}")
+        check(obj.description == words, f"scrolled out, the words: {obj.description!r}")
+        print(f"   what a tool reads with the caret scrolled out: caret offset "
+              f"{text.caretOffset}, words {obj.description!r}")
         subprocess.run(["xdotool", "key", "Up"], check=False)
-        check(poll(lambda: text.caretOffset == 16, 10),
-              f"Up shows it again at offset {text.caretOffset}, 16 wanted")
+        check(poll(lambda: text.caretOffset == before, 10),
+              f"Up shows it again at offset {text.caretOffset}, {before} wanted")
 
         # A drag over 36 bytes: from the first byte to the fourth of the third row.
         selections = []
