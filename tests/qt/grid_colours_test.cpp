@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -237,13 +238,20 @@ void DarkPaletteView::CheckTheGridReads() {
         {"the caret's byte, high digit", Cell(ByteX(2), 0, 1), g.highlight},
         {"the caret digit", Cell(ByteX(2) + cw, 0, 1), kRed},
     };
+    std::string measured;
     for (const Where& w : cells) {
         const Seen seen = Look(w.cell);
         EXPECT_EQ(seen.background, w.background) << w.what;
         EXPECT_GE(seen.textContrast, kGridMinimumContrast) << w.what;
         // Not a stray pixel: strokes of glyphs.
         EXPECT_GE(seen.textPixels, 6) << w.what;
+        char line[160];
+        std::snprintf(line, sizeof line, "\n  %s: %.2f:1 on %s", w.what, seen.textContrast,
+                      qPrintable(seen.background.name()));
+        measured += line;
     }
+    // For the record of what was measured, setup by setup.
+    std::printf("grid, %s:%s\n", qPrintable(ShotName()), measured.c_str());
 }
 
 } // namespace
