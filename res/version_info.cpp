@@ -48,8 +48,3 @@ std::string VersionString(const std::array<std::uint16_t, 4>& version) {
     }
     return s;
 }
-
-const ManifestInfo& GetManifestInfo() {
-    static const ManifestInfo info{"asInvoker", false, true};
-    return info;
-}

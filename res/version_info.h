@@ -31,11 +31,3 @@ const VersionInfo& GetVersionInfo();
 
 // "1.1.0.1".
 std::string VersionString(const std::array<std::uint16_t, 4>& version);
-
-struct ManifestInfo {
-    std::string executionLevel;
-    bool uiAccess = false;
-    bool dpiAware = false;
-};
-
-const ManifestInfo& GetManifestInfo();

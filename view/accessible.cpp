@@ -3,6 +3,7 @@
 // its image offset, the byte's value and the digit pending; and the part of the selection shown
 // (a selection of more than the caret's byte: the caret alone is not told as one). A screen
 // reader reads the byte being edited from it, and a magnifier follows the caret's cell.
+#include "doc/hex_digits.h"
 #include "doc/tolvan_doc.h"
 #include "view/grid_layout.h"
 #include "view/tolvan_view.h"
@@ -11,13 +12,11 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The row's text starts where its header does on the screen.
 constexpr int kTextDataColumn = grid_layout::kDataColumn - grid_layout::kHeaderColumn;
 
 void AppendHex2(std::string& out, unsigned char b) {
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 0x0F];
+    out.append(hex_digits::kPairs[b].data(), 2);
 }
 
 } // namespace

@@ -350,12 +350,12 @@ BOOL CWinAppEx::InitContextMenuManager() {
     if (!m_pContextMenuManager) m_pContextMenuManager = std::make_unique<CContextMenuManager>();
     return TRUE;
 }
+// The keyboard and tooltip managers have nothing to start: the bars read keys and tips from
+// the command catalogue.
 BOOL CWinAppEx::InitKeyboardManager() {
-    m_bKeyboardManager = TRUE;
     return TRUE;
 }
 BOOL CWinAppEx::InitTooltipManager() {
-    m_bTooltipManager = TRUE;
     return TRUE;
 }
 

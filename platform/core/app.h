@@ -161,8 +161,6 @@ class CWinAppEx : public CWinApp {
     BOOL InitTooltipManager();
     CContextMenuManager* GetContextMenuManager() const { return m_pContextMenuManager.get(); }
     BOOL IsResourceSmartUpdate() const { return m_bResourceSmartUpdate; }
-    BOOL IsKeyboardManagerOn() const { return m_bKeyboardManager; }
-    BOOL IsTooltipManagerOn() const { return m_bTooltipManager; }
 
     // Called before the saved workspace state is loaded (from LoadFrame).
     virtual void PreLoadState();
@@ -175,8 +173,6 @@ class CWinAppEx : public CWinApp {
 
   private:
     BOOL m_bResourceSmartUpdate;
-    BOOL m_bKeyboardManager = FALSE;
-    BOOL m_bTooltipManager = FALSE;
     BOOL m_bTaskbarInteraction = TRUE;
     bool m_bStateLoaded = false;
     std::string m_strAppID;

@@ -38,17 +38,14 @@ struct LOGFONT {
 
 class CFont {
   public:
-    BOOL CreateFontIndirect(const LOGFONT& lf) {
-        m_lf = lf;
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName) {
+        m_lf = LOGFONT{height,        width,     escapement,     orientation, weight,
+                       italic,        underline, strikeOut,      charSet,     outPrecision,
+                       clipPrecision, quality,   pitchAndFamily, faceName};
         m_created = true;
         return TRUE;
-    }
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName) {
-        return CreateFontIndirect(LOGFONT{height, width, escapement, orientation, weight, italic,
-                                          underline, strikeOut, charSet, outPrecision,
-                                          clipPrecision, quality, pitchAndFamily, faceName});
     }
     void DeleteObject() { m_created = false; }
     bool IsCreated() const { return m_created; }

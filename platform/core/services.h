@@ -118,7 +118,6 @@ class CFileDialog {
                 UINT structSize = 0, BOOL vistaStyle = TRUE);
     int DoModal();
     std::string GetPathName() const { return m_path; }
-    const FileDialogRequest& Request() const { return m_request; }
 
   private:
     FileDialogRequest m_request;

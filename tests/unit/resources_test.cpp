@@ -491,13 +491,6 @@ TEST(Version, FixedPartStringBlockAndTranslation) {
     EXPECT_EQ(v.codePage, 1200);
 }
 
-TEST(Version, TheManifestAsksForNoElevationAndIsDpiAware) {
-    const ManifestInfo& m = GetManifestInfo();
-    EXPECT_EQ(m.executionLevel, "asInvoker");
-    EXPECT_FALSE(m.uiAccess);
-    EXPECT_TRUE(m.dpiAware);
-}
-
 // ---- files ----------------------------------------------------------------------------------
 
 std::string ReadWhole(const std::string& path) {
