@@ -1,5 +1,8 @@
 #include "platform/qt/qt_dc.h"
 
+#include "platform/qt/qt_glyph_atlas.h"
+#include "platform/qt/qt_pixel_rows.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -13,82 +16,19 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <tuple>
 #include <utility>
 
 namespace {
 
-inline constexpr int kFirstGlyph = 32;
-inline constexpr int kGlyphCount = 95; // the printable ASCII characters
-// Past this many font and colour pairs text is drawn through the painter instead.
-inline constexpr std::size_t kMaxAtlases = 512;
-
-// The printable characters of one font in one colour pair, each pre-rendered with its
-// background into a block of its own, advance wide and one cell high, row after row. A glyph
-// is rendered the first time it is asked for: the grid uses 17 of the 95, and an atlas
-// rendered whole would hold the rest for nothing.
-class GlyphAtlas {
-  public:
-    GlyphAtlas(const QtResolvedFont& font, COLORREF fg, COLORREF bg)
-        : m_font(font), m_fg(fg), m_bg(bg) {}
-    int Advance() const { return m_font.advance; }
-    int CellHeight() const { return m_font.cellHeight; }
-    // glyph counts from kFirstGlyph; rows of Advance() pixels.
-    const QRgb* Glyph(int glyph) {
-        std::unique_ptr<QRgb[]>& block = m_glyphs[static_cast<std::size_t>(glyph)];
-        if (!block) block = Render(glyph);
-        return block.get();
-    }
-
-  private:
-    std::unique_ptr<QRgb[]> Render(int glyph) const {
-        const int w = m_font.advance, h = m_font.cellHeight;
-        auto block = std::make_unique<QRgb[]>(static_cast<std::size_t>(w) * h);
-        QImage image(reinterpret_cast<uchar*>(block.get()), w, h, w * 4, QImage::Format_RGB32);
-        image.fill(QtColor(m_bg));
-        QPainter p(&image);
-        p.setFont(m_font.font);
-        p.setPen(QtColor(m_fg));
-        p.drawText(0, m_font.ascent, QString(QChar(static_cast<ushort>(kFirstGlyph + glyph))));
-        return block;
-    }
-
-    const QtResolvedFont& m_font;
-    COLORREF m_fg;
-    COLORREF m_bg;
-    std::array<std::unique_ptr<QRgb[]>, kGlyphCount> m_glyphs;
-};
-
-using AtlasKey = std::tuple<const QtResolvedFont*, COLORREF, COLORREF>;
-std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>* g_atlases = nullptr;
-
-void ReleaseAtlases() {
-    delete g_atlases;
-    g_atlases = nullptr;
-}
+using qt_pixels::Clip;
+using qt_pixels::CopyBytes;
+using qt_pixels::CopyRows;
+using qt_pixels::FillRows;
 
 QRgb ToRgb(COLORREF c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-GlyphAtlas* AtlasFor(const QtResolvedFont& font, COLORREF fg, COLORREF bg) {
-    if (!font.fixedAdvance || font.cellHeight <= 0 || font.advance <= 0) return nullptr;
-    if (!g_atlases) {
-        g_atlases = new std::map<AtlasKey, std::unique_ptr<GlyphAtlas>>;
-        qAddPostRoutine(ReleaseAtlases);
-    }
-    // Colours compare as the pixels they give (a COLORREF's top byte is not a colour).
-    const AtlasKey key{&font, fg & 0xFFFFFFu, bg & 0xFFFFFFu};
-    if (auto it = g_atlases->find(key); it != g_atlases->end()) return it->second.get();
-    if (g_atlases->size() >= kMaxAtlases) return nullptr;
-    auto atlas = std::make_unique<GlyphAtlas>(font, fg, bg);
-    GlyphAtlas* result = atlas.get();
-    g_atlases->emplace(key, std::move(atlas));
-    return result;
 }
 
 bool g_plainPainting = [] {
@@ -99,7 +39,8 @@ bool g_plainPainting = [] {
 bool IsPrintableAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return u >= kFirstGlyph && u < kFirstGlyph + kGlyphCount;
+        return u >= QtGlyphAtlas::kFirstGlyph &&
+               u < QtGlyphAtlas::kFirstGlyph + QtGlyphAtlas::kGlyphCount;
     });
 }
 
@@ -112,69 +53,6 @@ bool Is32Bit(const QImage& image) {
     default:
         return false;
     }
-}
-
-// The part of [start, start + length) inside [low, high); sourceStart moves along.
-bool Clip(int& start, int& length, int& sourceStart, int low, int high) {
-    if (start < low) {
-        length -= low - start;
-        sourceStart += low - start;
-        start = low;
-    }
-    if (start + length > high) length = high - start;
-    return length > 0;
-}
-
-bool Clip(int& start, int& length, int& sourceStart, int limit) {
-    return Clip(start, length, sourceStart, 0, limit);
-}
-
-// Copies rows of pixels. Whole rows of two large images often lie at the same offset within
-// their pages, where the library's memcpy slows to a crawl; fixed-size chunks do not.
-void CopyRows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride,
-              std::size_t bytes, int rows) {
-    constexpr std::size_t kChunk = 64;
-    for (int r = 0; r < rows; ++r, to += toStride, from += fromStride) {
-        std::size_t i = 0;
-        for (; i + kChunk <= bytes; i += kChunk)
-            __builtin_memcpy(to + i, from + i, kChunk);
-        if (i < bytes) std::memcpy(to + i, from + i, bytes - i);
-    }
-}
-
-// A few dozen bytes of a scanline, a whole number of pixels: inline moves, no library call.
-inline void CopyBytes(uchar* to, const uchar* from, int bytes) {
-    int b = 0;
-    for (; b + 16 <= bytes; b += 16)
-        __builtin_memcpy(to + b, from + b, 16);
-    for (; b < bytes; b += 4)
-        __builtin_memcpy(to + b, from + b, 4);
-}
-
-// Four pixels of one colour, kept in a register for 16-byte moves.
-using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
-
-// Pixels of one colour: in fixed-size chunks for the same reason as CopyRows, inline because
-// most fills are the gaps between a frame's cells.
-inline void FillBytes(uchar* to, Pixels4 fill, int bytes) {
-    int b = 0;
-    for (; b + 64 <= bytes; b += 64) {
-        __builtin_memcpy(to + b, &fill, 16);
-        __builtin_memcpy(to + b + 16, &fill, 16);
-        __builtin_memcpy(to + b + 32, &fill, 16);
-        __builtin_memcpy(to + b + 48, &fill, 16);
-    }
-    for (; b + 16 <= bytes; b += 16)
-        __builtin_memcpy(to + b, &fill, 16);
-    for (; b < bytes; b += 4)
-        __builtin_memcpy(to + b, &fill, 4);
-}
-
-// Fills rows with one colour.
-void FillRows(uchar* to, qsizetype stride, QRgb value, int pixels, int rows) {
-    const Pixels4 fill = {value, value, value, value};
-    for (int r = 0; r < rows; ++r, to += stride)
-        FillBytes(to, fill, pixels * 4);
 }
 
 // The image a raster painter draws into, when a block can go there directly: no scaling, no
@@ -306,8 +184,7 @@ QtImageDC::QtImageDC(int width, int height)
           std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
       m_image(m_owned.get()), m_dpiX(96), m_dpiY(96), m_defers(true) {}
 
-QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY,
-                     QtFrameMemory* memory)
+QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY, QtFrameMemory* memory)
     : m_owned(std::make_unique<QImage>(std::move(view))), m_image(m_owned.get()), m_dpiX(dpiX),
       m_dpiY(dpiY), m_inPlace(true), m_bounds(bounds & m_image->rect()), m_defers(true) {
     if (!memory) return;
@@ -320,8 +197,8 @@ QtImageDC::QtImageDC(QImage view, const QRect& bounds, int dpiX, int dpiY,
     m_memory = memory;
 }
 
-std::unique_ptr<QtImageDC> QtImageDC::InPlace(QImage view, const QRect& bounds, int dpiX,
-                                              int dpiY, QtFrameMemory* memory) {
+std::unique_ptr<QtImageDC> QtImageDC::InPlace(QImage view, const QRect& bounds, int dpiX, int dpiY,
+                                              QtFrameMemory* memory) {
     return std::unique_ptr<QtImageDC>(new QtImageDC(std::move(view), bounds, dpiX, dpiY, memory));
 }
 
@@ -345,182 +222,6 @@ QtImageDC::~QtImageDC() {
     if (m_memory) m_memory->m_bands.resize(m_band);
 }
 
-void QtImageDC::FillOwed(int left, int right, int top, int bottom) {
-    left = std::max(left, m_fill.left);
-    right = std::min(right, m_fill.right);
-    top = std::max(top, m_fill.top);
-    bottom = std::min(bottom, m_fill.bottom);
-    if (left >= right || top >= bottom) return;
-    const qsizetype stride = m_image->bytesPerLine();
-    FillRows(m_fill.bits + top * stride + left * 4, stride, m_fill.value, right - left,
-             bottom - top);
-}
-
-void QtImageDC::WriteBand(int upTo) {
-    PendingFill& f = m_fill;
-    upTo = std::min(upTo, f.right);
-    if (m_memory) {
-        if (f.written == f.left && upTo == f.right) {
-            WriteRowsAgainst(f.doneRows, f.bandBottom, m_notedCount,
-                             Recall(f.doneRows, f.bandBottom));
-            m_notedCount = 0;
-            f.written = f.end = f.right;
-            return;
-        }
-        Lose(); // a band written in parts
-    }
-    // Locals: the stores below go through byte pointers, which could alias any member, and
-    // every member read again after a store would wait on the stores before it.
-    const qsizetype stride = m_image->bytesPerLine();
-    const Pixels4 fill = {f.value, f.value, f.value, f.value};
-    const NotedCell* const cells = m_noted;
-    const int count = m_notedCount, right = f.right, start = f.written;
-    const int rows = f.bandBottom - f.doneRows;
-    // Scanline after scanline, left to right: each line of the image is written whole before
-    // the next, as a fill writes them.
-    uchar* row = f.bits + f.doneRows * stride;
-    for (int r = 0; r < rows; ++r, row += stride) {
-        int at = start;
-        for (int i = 0; i < count; ++i) {
-            const NotedCell c = cells[i];
-            const int gap = std::min(c.x, right);
-            if (at < gap) FillBytes(row + at * 4, fill, (gap - at) * 4);
-            CopyBytes(row + c.x * 4, c.src + r * c.srcStride, c.width * 4);
-            at = c.x + c.width;
-        }
-        if (at < upTo) FillBytes(row + at * 4, fill, (upTo - at) * 4);
-    }
-    m_notedCount = 0;
-    f.written = f.end = std::max(f.end, upTo);
-}
-
-const QtFrameMemory::Band* QtImageDC::Recall(int top, int bottom) const {
-    if (!m_memory || m_band >= m_memory->m_bands.size()) return nullptr;
-    const QtFrameMemory::Band& band = m_memory->m_bands[m_band];
-    const PendingFill& f = m_fill;
-    if (band.top != top || band.bottom != bottom || band.left != f.left || band.right != f.right ||
-        band.value != f.value)
-        return nullptr;
-    return &band;
-}
-
-void QtImageDC::Remember(int top, int bottom, int cells) {
-    std::vector<QtFrameMemory::Band>& bands = m_memory->m_bands;
-    if (m_band == bands.size()) bands.emplace_back();
-    QtFrameMemory::Band& band = bands[m_band++];
-    band.top = top;
-    band.bottom = bottom;
-    band.left = m_fill.left;
-    band.right = m_fill.right;
-    band.value = m_fill.value;
-    band.cells.resize(static_cast<std::size_t>(cells));
-    for (int i = 0; i < cells; ++i)
-        band.cells[static_cast<std::size_t>(i)] = {m_noted[i].src, m_noted[i].x, m_noted[i].width};
-}
-
-void QtImageDC::WriteRowsAgainst(int top, int bottom, int count,
-                                 const QtFrameMemory::Band* before) {
-    const PendingFill& f = m_fill;
-    const int rows = bottom - top, right = f.right;
-    // What to write of each scanline: every noted cell not already there, and the gaps
-    // between them where anything but the fill was.
-    std::vector<QtFrameMemory::Span>& spans = m_memory->m_spans;
-    spans.clear();
-    const QtFrameMemory::Cell* old = before ? before->cells.data() : nullptr;
-    const std::size_t oldCount = before ? before->cells.size() : 0;
-    std::size_t j = 0; // the first old cell that ends past where the walk is
-    const auto passTo = [&](int x) {
-        while (j < oldCount && old[j].x + old[j].width <= x)
-            ++j;
-    };
-    const auto gap = [&](int from, int to) {
-        if (from >= to) return;
-        if (!before) {
-            spans.push_back({nullptr, 0, from, to - from});
-            return;
-        }
-        passTo(from);
-        for (std::size_t k = j; k < oldCount && old[k].x < to; ++k) {
-            const int l = std::max(from, old[k].x), r = std::min(to, old[k].x + old[k].width);
-            if (l < r) spans.push_back({nullptr, 0, l, r - l});
-        }
-    };
-    int at = f.left;
-    for (int i = 0; i < count; ++i) {
-        const NotedCell& c = m_noted[i];
-        gap(at, std::min(c.x, right));
-        at = c.x + c.width;
-        if (before) {
-            passTo(c.x);
-            if (j < oldCount && old[j] == QtFrameMemory::Cell{c.src, c.x, c.width}) continue;
-        }
-        spans.push_back({c.src, c.srcStride, c.x, c.width});
-    }
-    gap(at, right);
-
-    const qsizetype stride = m_image->bytesPerLine();
-    const Pixels4 fill = {f.value, f.value, f.value, f.value};
-    const QtFrameMemory::Span* const first = spans.data();
-    const QtFrameMemory::Span* const last = first + spans.size();
-    uchar* row = f.bits + top * stride;
-    for (int r = 0; r < rows; ++r, row += stride) {
-        for (const QtFrameMemory::Span* s = first; s != last; ++s) {
-            if (s->src)
-                CopyBytes(row + s->x * 4, s->src + r * s->srcStride, s->width * 4);
-            else
-                FillBytes(row + s->x * 4, fill, s->width * 4);
-        }
-    }
-    Remember(top, bottom, count);
-}
-
-void QtImageDC::FillRowsOwed(int top, int bottom) {
-    const PendingFill& f = m_fill;
-    if (!m_memory) {
-        FillOwed(f.left, f.right, top, bottom);
-        return;
-    }
-    top = std::max(top, f.top);
-    bottom = std::min(bottom, f.bottom);
-    if (top >= bottom) return;
-    // As a band without cells: the fill on rows no text reached.
-    WriteRowsAgainst(top, bottom, 0, Recall(top, bottom));
-}
-
-void QtImageDC::SettleNow() {
-    PendingFill& f = m_fill;
-    if (f.bandBottom > f.doneRows) {
-        WriteBand(f.right);
-        f.doneRows = f.bandBottom;
-    }
-    FillRowsOwed(f.doneRows, f.bottom);
-    m_pending = false;
-}
-
-bool QtImageDC::OnBand(int left, int right, int top, int bottom) {
-    PendingFill& f = m_fill;
-    // Nothing of what is owed under the cells: rows above are final already.
-    if (right <= f.left || left >= f.right || bottom <= f.doneRows || top >= f.bottom) return false;
-    const int bandTop = std::max(top, f.doneRows), bandBottom = std::min(bottom, f.bottom);
-    if (bandTop >= f.bandBottom) {
-        // Below the band, which is then written: the rows between them are filled whole,
-        // and these rows become the band.
-        if (f.bandBottom > f.doneRows) {
-            WriteBand(f.right);
-            f.doneRows = f.bandBottom;
-        }
-        FillRowsOwed(f.doneRows, bandTop);
-        f.doneRows = bandTop;
-        f.bandBottom = bandBottom;
-        f.written = f.end = f.left;
-        return true;
-    }
-    if (bandTop == f.doneRows && bandBottom == f.bandBottom) return true;
-    // Across the band's rows without matching them: what is owed there cannot be told apart.
-    SettleNow();
-    return false;
-}
-
 QPainter& QtImageDC::Painter() {
     Settle();
     Lose();
@@ -537,8 +238,8 @@ CSize QtImageDC::GetTextExtent(std::string_view text) {
 
 BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) return TRUE;
-    if (!m_atlas && !g_plainPainting) m_atlas = AtlasFor(*m_font, m_fg, m_bg);
-    auto* atlas = static_cast<GlyphAtlas*>(m_atlas);
+    if (!m_atlas && !g_plainPainting) m_atlas = QtAtlasFor(*m_font, m_fg, m_bg);
+    auto* atlas = static_cast<QtGlyphAtlas*>(m_atlas);
     if (!m_font->fixedAdvance || m_font->advance <= 0 || !IsPrintableAscii(text))
         return PaintText(Painter(), m_image, x, y, text);
     if (g_plainPainting || !atlas || (!m_pending && !Is32Bit(*m_image)))
@@ -557,8 +258,8 @@ BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
         cellWidth = advance;
         int glyphX = 0;
         if (!Clip(cellX, cellWidth, glyphX, bounds.left(), bounds.right() + 1)) return false;
-        const int glyph =
-            static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) - kFirstGlyph;
+        const int glyph = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) -
+                          QtGlyphAtlas::kFirstGlyph;
         src = reinterpret_cast<const uchar*>(atlas->Glyph(glyph)) + atlasRow * glyphStride +
               glyphX * 4;
         return true;
