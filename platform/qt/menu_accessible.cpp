@@ -56,7 +56,11 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     }
     QAccessibleInterface* child(int index) const override {
         QMenu* menu = SubMenu();
-        return index == 0 && menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+        if (index != 0 || !menu) return nullptr;
+        // The menu an item opens has no name of its own (its window has no title): the item's.
+        if (menu->accessibleName().isEmpty())
+            menu->setAccessibleName(AccessibleMenuItemName(m_action->text()));
+        return QAccessible::queryAccessibleInterface(menu);
     }
     int childCount() const override { return SubMenu() ? 1 : 0; }
     int indexOfChild(const QAccessibleInterface* child) const override {

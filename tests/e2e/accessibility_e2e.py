@@ -9,8 +9,8 @@ image offset and value. Arrow keys typed into the window move the caret: the off
 words follow, and the caret's cell is on the screen where the grid is. Down scrolls the
 caret's row out of view: the text has no caret then, the words still say where it is. A drag
 over 36 bytes is the text's selection, told by text-selection-changed. The menu items are
-named by their words alone, their shortcut as the key binding, and the toolbar's drop-down by
-its command. Where the bus or the
+named by their words alone, their shortcut as the key binding, the menus they open by the
+same words, and the toolbar's drop-down by its command. Where the bus or the
 AT-SPI bindings are missing it says so and reports itself skipped (exit status 77).
 
     accessibility_e2e.py TOLVAN SAMPLE
@@ -228,6 +228,11 @@ def main():
         odd = [name for name in named if "\t" in name or "(" in name or "&" in name]
         check(len(named) >= 15 and not odd, f"{len(named)} menu items, none with an access key "
               f"or a shortcut in its name ({odd})")
+        menus = [o.name for o in pyatspi.findAllDescendants(
+            app, lambda o: o is not None and o.getRole() in (pyatspi.ROLE_MENU,
+                                                             pyatspi.ROLE_POPUP_MENU))]
+        check("文件" in menus and not [m for m in menus if "(" in m or "&" in m],
+              f"the menus are named by their items' words: {menus}")
         drop = pyatspi.findDescendant(app, lambda o: o is not None and o.name == "自定义..." and
                                       o.getRole() in (pyatspi.ROLE_PUSH_BUTTON,
                                                       pyatspi.ROLE_TOGGLE_BUTTON), True)

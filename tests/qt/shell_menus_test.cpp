@@ -133,6 +133,7 @@ TEST_F(ShellMenus, EveryItemIsNamedByItsWordsWithItsShortcutAsKeyBinding) {
         QAccessibleInterface* menu = top->child(0);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->object(), TopMenu(static_cast<int>(m)));
+        EXPECT_EQ(menu->text(QAccessible::Name), top->text(QAccessible::Name));
         ASSERT_EQ(menu->childCount(), static_cast<int>(expected[m].second.size()));
         for (std::size_t i = 0; i < expected[m].second.size(); ++i) {
             const Entry& e = expected[m].second[i];
