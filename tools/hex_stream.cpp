@@ -70,6 +70,15 @@ const char* RecordTypeName(std::uint8_t type) {
     }
 }
 
+bool LowerCase(std::string_view text) {
+    unsigned lower = 0, upper = 0;
+    for (const char c : text) {
+        lower += c >= 'a' && c <= 'f';
+        upper += c >= 'A' && c <= 'F';
+    }
+    return lower > upper;
+}
+
 int Record::Pieces(AddressPiece (&out)[2]) const {
     if (count == 0) return 0;
     const std::uint32_t start = Address(0);
@@ -216,17 +225,13 @@ Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     const std::size_t pairs = digits / 2;
     int bad = 0;
     unsigned sum = 0;
-    unsigned lower = 0, upper = 0;
     const std::size_t decoded = pairs < sizeof m_data ? pairs : sizeof m_data;
     for (std::size_t i = 0; i < decoded; ++i) {
-        const unsigned char a = p[1 + 2 * i], b = p[2 + 2 * i];
-        const int hi = kDigit[a], lo = kDigit[b];
+        const int hi = kDigit[p[1 + 2 * i]], lo = kDigit[p[2 + 2 * i]];
         bad |= hi | lo;
         const auto v = static_cast<std::uint8_t>(hi << 4 | lo);
         m_data[i] = v;
         sum += v;
-        lower += (a >= 'a') + (b >= 'a');
-        upper += (a >= 'A' && a <= 'F') + (b >= 'A' && b <= 'F');
     }
     if (bad < 0 || decoded < pairs || (digits & 1)) {
         for (std::size_t i = 1; i < length; ++i)
@@ -256,7 +261,6 @@ Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     r.data = m_data + 4;
     r.stored = m_data[4 + count];
     r.computed = static_cast<std::uint8_t>(0x100 - ((sum - r.stored) & 0xFF));
-    r.lowerCase = lower > upper;
     switch (r.type) {
     case record_type::kEnd:
         if (count != 0)

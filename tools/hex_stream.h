@@ -41,6 +41,10 @@ constexpr std::uint8_t kStartLinear = 0x05;  // EIP
 // The name of a record type for messages: "data", "end of file", ..., "unknown".
 const char* RecordTypeName(std::uint8_t type);
 
+// Whether a line's hexadecimal letters are mostly lower case (a line rebuilt in place writes
+// its new digits so).
+bool LowerCase(std::string_view text);
+
 // One stretch of consecutive addresses a data record's bytes lie at.
 struct AddressPiece {
     std::uint32_t address = 0; // the address of the piece's first byte
@@ -62,7 +66,6 @@ struct Record {
     const std::uint8_t* data = nullptr; // count bytes
     std::uint8_t stored = 0;            // the checksum the line gives
     std::uint8_t computed = 0;          // the right one
-    bool lowerCase = false;             // its hexadecimal letters are mostly lower case
 
     bool ChecksumRight() const { return stored == computed; }
     // The absolute address of data byte i (for a record of any type, as if it held data).

@@ -30,7 +30,7 @@ bool WriteTouched(Output& out, const Line& line, const std::uint8_t* data) {
     const std::size_t n = line.text.size();
     if (n > sizeof buf) return WriteKept(out, line); // never: a record line is shorter
     std::memcpy(buf, line.text.data(), n);
-    const char* digits = r.lowerCase ? kLower : kUpper;
+    const char* digits = LowerCase(line.text) ? kLower : kUpper;
     for (unsigned i = 0; i < r.count; ++i)
         if (data[i] != r.data[i]) PutPair(buf + 9 + 2 * i, data[i], digits);
     const std::uint8_t sum = Checksum(r, data);

@@ -162,7 +162,7 @@ int Merge(const std::string& out, const std::vector<std::string>& inputs, bool i
         // the line it goes before.
         auto insertReset = [&](std::uint8_t type, const Line& before) {
             std::string text = type == record_type::kLinear ? ":020000040000FA" : ":020000020000FC";
-            if (before.record.lowerCase) {
+            if (LowerCase(before.text)) {
                 text[text.size() - 2] = static_cast<char>(text[text.size() - 2] | 0x20);
                 text[text.size() - 1] = static_cast<char>(text[text.size() - 1] | 0x20);
             }

@@ -292,7 +292,7 @@ int Verify(RecordReader& reader, const std::string& name) {
             ++bad;
             if (!out.Put(ChecksumLine(name, line))) return SayOutputError(out.Error());
         }
-        const auto lineName = name + ":" + std::to_string(line.number);
+        const auto lineName = [&] { return name + ":" + std::to_string(line.number); };
         if (r.type == record_type::kData) {
             ++records;
             AddressPiece pieces[2];
@@ -300,7 +300,7 @@ int Verify(RecordReader& reader, const std::string& name) {
                 const AddressRanges::Range held = ranges.Add(pieces[k].address, pieces[k].length);
                 if (held.end == held.start) continue;
                 const std::string what = held.end - held.start == 1 ? "address " : "addresses ";
-                if (!out.Put(lineName + ": warning: " + what + HexRange(held.start, held.end) +
+                if (!out.Put(lineName() + ": warning: " + what + HexRange(held.start, held.end) +
                              (held.end - held.start == 1 ? " is" : " are") +
                              " held by an earlier record too\n"))
                     return SayOutputError(out.Error());
@@ -309,7 +309,7 @@ int Verify(RecordReader& reader, const std::string& name) {
             char buf[64];
             std::snprintf(buf, sizeof buf,
                           ": warning: record type %02X (unknown) kept as it stands\n", r.type);
-            if (!out.Put(lineName + buf)) return SayOutputError(out.Error());
+            if (!out.Put(lineName() + buf)) return SayOutputError(out.Error());
         }
     }
     char buf[96];
