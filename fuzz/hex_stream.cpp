@@ -1,0 +1,167 @@
+// libFuzzer target for tolvanhex's stream reader and line-keeping writer. Arbitrary bytes are
+// read through RecordReader from a memory file. Every byte must come out in exactly one line,
+// in order. For a file the reader accepts:
+// - every line written back as kept gives the input byte for byte (a patch with no patch);
+// - the merged ranges of the data records' address pieces are those a plain line-by-line
+//   decoder (tests/unit/hex_reference.h) finds;
+// - one byte patched at an address that one data record holds comes back, through the plain
+//   decoder, as exactly the input's bytes with that one changed, and every line but that
+//   record's is kept.
+#include "tests/unit/hex_reference.h"
+#include "tools/address_ranges.h"
+#include "tools/hex_stream.h"
+#include "tools/line_writer.h"
+#include "tools/output.h"
+#include "tools/patch_plan.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int MemoryFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::memfd_create("fuzz", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string ReadBack(int fd) {
+    std::string s;
+    ::lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        s.append(buf, static_cast<std::size_t>(n));
+    return s;
+}
+
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                 \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const int in = MemoryFile(data, size);
+    const int out = ::memfd_create("kept", MFD_CLOEXEC);
+    std::string seen;
+    tolvanhex::AddressRanges ranges;
+    tolvanhex::Step step;
+    {
+        tolvanhex::RecordReader reader(in);
+        tolvanhex::Output kept(out);
+        tolvanhex::Line line;
+        std::uint64_t lastLine = 0;
+        while ((step = reader.Next(line)) == tolvanhex::Step::kLine) {
+            CHECK(line.position == seen.size());
+            CHECK(line.number >= lastLine && line.number <= lastLine + 1);
+            lastLine = line.number;
+            seen.append(line.text);
+            CHECK(kept.Put(line.text));
+            if (line.kind == tolvanhex::LineKind::kRecord &&
+                line.record.type == tolvanhex::record_type::kData) {
+                tolvanhex::AddressPiece pieces[2];
+                std::uint32_t total = 0;
+                for (int k = 0, n = line.record.Pieces(pieces); k < n; ++k) {
+                    CHECK(pieces[k].first == total);
+                    total += pieces[k].length;
+                    for (std::uint32_t i = 0; i < pieces[k].length; ++i)
+                        CHECK(line.record.Address(pieces[k].first + i) == pieces[k].address + i);
+                    ranges.Add(pieces[k].address, pieces[k].length);
+                }
+                CHECK(total == line.record.count);
+            }
+        }
+        CHECK(kept.Flush());
+        CHECK(step != tolvanhex::Step::kReadError);
+        if (step == tolvanhex::Step::kMalformed) CHECK(reader.GetFault().line >= 1);
+    }
+    if (step != tolvanhex::Step::kDone) {
+        CHECK(input.compare(0, seen.size(), seen) == 0);
+        ::close(in);
+        ::close(out);
+        return 0;
+    }
+    CHECK(seen == input);
+    CHECK(ReadBack(out) == input);
+
+    // The plain decoder's addresses, merged, against the reader's ranges.
+    const hex_reference::Decoded plain = hex_reference::Decode(input);
+    CHECK(plain.ok);
+    tolvanhex::AddressRanges expected;
+    for (const auto& [address, value] : plain.bytes)
+        expected.Add(address, 1);
+    CHECK(expected.Merged() == ranges.Merged());
+
+    // One byte patched where exactly one record holds it.
+    for (const auto& [address, value] : plain.bytes) {
+        std::size_t holders = 0;
+        for (std::uint32_t a : plain.order)
+            holders += a == address;
+        if (holders != 1) continue;
+        tolvanhex::Patch patch;
+        patch.text = "fuzz";
+        patch.byAddress = true;
+        patch.where = address;
+        patch.bytes = {static_cast<unsigned char>(value ^ 0x5A)};
+        tolvanhex::PatchPlan plan({patch});
+        ::lseek(in, 0, SEEK_SET);
+        {
+            tolvanhex::RecordReader reader(in);
+            tolvanhex::Line line;
+            while (reader.Next(line) == tolvanhex::Step::kLine)
+                if (line.kind == tolvanhex::LineKind::kRecord) plan.Note(line);
+        }
+        std::size_t which = 0;
+        CHECK(plan.Refusal(which).empty());
+        plan.Rewind();
+        ::lseek(in, 0, SEEK_SET);
+        const int patchedFd = ::memfd_create("patched", MFD_CLOEXEC);
+        {
+            tolvanhex::RecordReader reader(in);
+            tolvanhex::Output written(patchedFd);
+            tolvanhex::Line line;
+            std::uint8_t bytes[256];
+            while (reader.Next(line) == tolvanhex::Step::kLine) {
+                if (line.kind == tolvanhex::LineKind::kRecord && plan.Apply(line.record, bytes))
+                    CHECK(tolvanhex::WriteTouched(written, line, bytes));
+                else
+                    CHECK(tolvanhex::WriteKept(written, line));
+            }
+            CHECK(written.Flush());
+        }
+        const std::string patched = ReadBack(patchedFd);
+        ::close(patchedFd);
+        CHECK(patched.size() == input.size());
+        const hex_reference::Decoded after = hex_reference::Decode(patched);
+        CHECK(after.ok);
+        auto want = plain.bytes;
+        want[address] = static_cast<std::uint8_t>(value ^ 0x5A);
+        CHECK(after.bytes == want);
+        // Differences only on the patched record's line.
+        int number = 1;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            if (input[i] != patched[i]) CHECK(number == plain.line.at(address));
+            number += input[i] == '\n';
+        }
+        break;
+    }
+    ::close(in);
+    ::close(out);
+    return 0;
+}
