@@ -55,20 +55,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# measure NAME ARGS...: runs ARGS $runs times; prints "NAME SECONDS KB" (median time, max peak).
+# measure NAME ARGS...: runs ARGS $runs times; prints "NAME SECONDS KB": the median wall time
+# (taken around /usr/bin/time, whose own %e has 10 ms steps) and the largest peak (%M).
 measure() {
   local name=$1; shift
-  local times=() peak=0
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o "$dir/time" "$@" >/dev/null 2>"$dir/err" || {
-      echo "$name failed: $(cat "$dir/err")" >&2; echo "$name - -"; return; }
-    read -r t m < "$dir/time"
-    times+=("$t")
-    [ "$m" -gt "$peak" ] && peak=$m
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-  echo "$name $median $peak"
+  $python - "$dir" "$runs" "$name" "$@" <<'PY'
+import os, statistics, subprocess, sys, time
+work, runs, name, argv = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+times, peak = [], 0
+for _ in range(runs):
+    start = time.monotonic()
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", work + "/time"] + argv,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    times.append(time.monotonic() - start)
+    if r.returncode != 0:
+        sys.stderr.write("%s failed: %s\n" % (name, r.stderr.decode(errors="replace")))
+        print(name, "-", "-")
+        sys.exit(0)
+    peak = max(peak, int(open(work + "/time").read().split()[-1]))
+print(name, "%.4f" % statistics.median(times), peak)
+PY
 }
 
 results=$dir/results
@@ -138,7 +144,7 @@ print("| input | text bytes | " + " | ".join(cols) + " |")
 print("|---|---:|" + "---:|" * len(cols))
 def cell(v):
     if not v or v[0] is None: return "-"
-    return "%.2f s / %.1f MB" % (v[0], v[1] / 1000)
+    return "%.3f s / %.1f MB" % (v[0], v[1] / 1000)
 for (size, nbytes), r in rows.items():
     if size == "editor": continue
     print("| %s MiB | %d | " % (size, nbytes) + " | ".join(cell(r.get(c)) for c in cols) + " |")

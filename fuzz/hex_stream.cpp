@@ -4,11 +4,15 @@
 // - every line written back as kept gives the input byte for byte (a patch with no patch);
 // - the merged ranges of the data records' address pieces are those a plain line-by-line
 //   decoder (tests/unit/hex_reference.h) finds;
+// - what info says the editor would make of it, found line by line, is what the editor's reader
+//   makes of the whole text;
 // - one byte patched at an address that one data record holds comes back, through the plain
 //   decoder, as exactly the input's bytes with that one changed, and every line but that
 //   record's is kept.
+#include "doc/hex_parse.h"
 #include "tests/unit/hex_reference.h"
 #include "tools/address_ranges.h"
+#include "tools/editor_verdict.h"
 #include "tools/hex_stream.h"
 #include "tools/line_writer.h"
 #include "tools/output.h"
@@ -61,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int out = ::memfd_create("kept", MFD_CLOEXEC);
     std::string seen;
     tolvanhex::AddressRanges ranges;
+    tolvanhex::EditorVerdict verdict;
     tolvanhex::Step step;
     {
         tolvanhex::RecordReader reader(in);
@@ -73,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lastLine = line.number;
             seen.append(line.text);
             CHECK(kept.Put(line.text));
+            verdict.Note(line);
             if (line.kind == tolvanhex::LineKind::kRecord &&
                 line.record.type == tolvanhex::record_type::kData) {
                 tolvanhex::AddressPiece pieces[2];
@@ -99,6 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CHECK(seen == input);
     CHECK(ReadBack(out) == input);
+
+    // The editor's verdict against its reader on the whole text (which ends at a NUL).
+    {
+        const tolvanhex::EditorVerdict::Result v = verdict.Verdict(size);
+        const HexParse whole = ParseHexText(input.c_str());
+        const HexRejection& a = v.rejection;
+        const HexRejection& b = whole.rejection;
+        CHECK(v.known && !v.tooLarge);
+        CHECK(a.fault == b.fault);
+        if (a.fault == HexFault::kNone) CHECK(v.empty == whole.image.empty());
+        if (a.fault != HexFault::kNone && a.fault != HexFault::kNoEndRecord)
+            CHECK(a.line == b.line);
+        if (a.fault == HexFault::kBadCharacter)
+            CHECK(a.column == b.column && a.character == b.character);
+        if (a.fault == HexFault::kAddressRecord || a.fault == HexFault::kBadType)
+            CHECK(a.type == b.type);
+        if (a.fault == HexFault::kTooLarge) CHECK(a.bytes == b.bytes && a.count == b.count);
+    }
 
     // The plain decoder's addresses, merged, against the reader's ranges.
     const hex_reference::Decoded plain = hex_reference::Decode(input);

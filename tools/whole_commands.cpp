@@ -6,6 +6,7 @@
 #include "tools/commands.h"
 #include "tools/computed.h"
 #include "tools/diff.h"
+#include "tools/editor_verdict.h"
 #include "tools/hex_stream.h"
 #include "tools/input.h"
 #include "tools/line_writer.h"
@@ -87,58 +88,14 @@ std::string HexRange(std::uint64_t lo, std::uint64_t hi) {
     return buf;
 }
 
-// What the editor makes of the file. Its reader looks for the end marker in the first 16 MiB
-// first (a file longer than that without one is too large), then converts the records before
-// it and stops at the first it refuses, or once the image passes 64 KiB. So only the text up
-// to the first line where the editor must stop is kept, with whether a marker follows.
-class EditorVerdict {
-  public:
-    void Note(const Line& line) {
-        const std::uint64_t limit = static_cast<std::uint64_t>(kMaxWholeFile) - 2;
-        m_size = line.position + line.text.size();
-        if (line.position < limit && !m_marker) {
-            const std::string_view seen =
-                line.text.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                        line.text.size(), limit - line.position)));
-            m_marker = seen.find(kMarker) != std::string_view::npos ||
-                       seen.find('\0') != std::string_view::npos;
-        }
-        if (!m_reading) return;
-        if (m_text.size() + line.text.size() > limit) {
-            m_reading = false;
-            m_tooLong = true;
-            return;
-        }
-        m_text.append(line.text);
-        if (line.kind != LineKind::kRecord) return;
-        m_image += line.record.count;
-        if (line.record.type != record_type::kData || m_image > 65536) m_reading = false;
-    }
-    std::string Say(const std::string& name) const {
-        const std::uint64_t limit = static_cast<std::uint64_t>(kMaxWholeFile) - 2;
-        if ((m_size > limit && !m_marker) || m_tooLong)
-            return std::string("cannot open: ") + HexFaultMessage(HexFault::kTooLarge);
-        std::string text = m_text;
-        if (m_marker) {
-            if (!text.empty() && text.back() != '\n') text += "\r\n";
-            text += ":00000001FF\r\n";
-        }
-        HexParse parse;
-        ParseHexText(text.c_str(), parse, {false, HexDecoder::kFast});
-        if (parse.Accepted()) return parse.image.empty() ? "opens, no data bytes" : "opens";
-        const char* message = HexFaultMessage(parse.rejection.fault);
-        return std::string("cannot open: ") + (message ? message : "") + (message ? " (" : "(") +
-               DescribeRejection(name, parse.rejection) + ")";
-    }
-
-  private:
-    static constexpr std::string_view kMarker = ":00000001";
-    std::string m_text;
-    std::uint64_t m_image = 0, m_size = 0;
-    bool m_reading = true;
-    bool m_marker = false;
-    bool m_tooLong = false;
-};
+std::string SayVerdict(const EditorVerdict::Result& v, const std::string& name) {
+    if (!v.known) return "not known: the editor would read more than 1 MiB after the end record";
+    if (v.tooLarge) return std::string("cannot open: ") + HexFaultMessage(HexFault::kTooLarge);
+    if (v.rejection.fault == HexFault::kNone) return v.empty ? "opens, no data bytes" : "opens";
+    const char* message = HexFaultMessage(v.rejection.fault);
+    return std::string("cannot open: ") + (message ? message : "") + (message ? " (" : "(") +
+           DescribeRejection(name, v.rejection) + ")";
+}
 
 struct Tally {
     std::uint64_t records = 0; // data records
@@ -147,6 +104,7 @@ struct Tally {
     std::array<std::uint64_t, 256> types{};
     std::uint64_t crlf = 0, lf = 0, none = 0;
     std::uint64_t blank = 0, trailer = 0;
+    std::uint64_t size = 0; // bytes read
     std::string start;
 
     void Note(const Line& line) {
@@ -157,6 +115,7 @@ struct Tally {
         if (line.ending == "\r\n") ++crlf;
         if (line.ending == "\n") ++lf;
         m_lastOpen = line.ending.empty();
+        size = line.position + line.text.size();
         if (line.kind != LineKind::kRecord) return;
         const Record& r = line.record;
         ++types[r.type];
@@ -232,7 +191,7 @@ int Info(RecordReader& reader, const std::string& name) {
                   static_cast<unsigned long long>(tally.blank),
                   static_cast<unsigned long long>(tally.trailer));
     out += buf;
-    out += "editor: " + editor.Say(name) + "\n";
+    out += "editor: " + SayVerdict(editor.Verdict(tally.size), name) + "\n";
     return WriteStdout(out);
 }
 
@@ -253,13 +212,20 @@ int Dump(RecordReader& reader, const std::string& name) {
         }
         if (line.kind != LineKind::kRecord) continue;
         const Record& r = line.record;
-        int n = std::snprintf(buf, sizeof buf, "%02X%04X%02X", r.count, r.offset, r.type);
-        if (r.type == record_type::kData)
-            n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " @0x%08X",
-                               r.Address());
-        char* p = buf + n;
-        *p++ = ':';
         static constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto put = [&](char* at, std::uint32_t v, int digits) {
+            for (int i = digits - 1; i >= 0; --i, v >>= 4)
+                at[i] = kDigits[v & 15];
+            return at + digits;
+        };
+        char* p = put(buf, r.count, 2);
+        p = put(p, r.offset, 4);
+        p = put(p, r.type, 2);
+        if (r.type == record_type::kData) {
+            std::memcpy(p, " @0x", 4);
+            p = put(p + 4, r.Address(), 8);
+        }
+        *p++ = ':';
         for (unsigned i = 0; i < r.count; ++i) {
             if (i) *p++ = ' ';
             *p++ = kDigits[r.data[i] >> 4];

@@ -207,3 +207,56 @@ TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
 }
 
 } // namespace
+
+namespace {
+
+// What info says of the editor is what the editor's own reading (--editor) says, for files
+// both readers take in different ways.
+TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
+    const std::string eof = ":00000001FF\r\n";
+    std::string big;
+    for (unsigned i = 0; i < 4097; ++i)
+        big += tolvanhex_test::Record(16, (i * 16) & 0xFFFF, i);
+    const std::string texts[] = {
+        ":0201000012AB40\r\n" + eof,
+        ":0201000012ab40\n:00000001ff\n",
+        ":0000000000\r\n" + eof,
+        // A space on a blank line is the scan's, which goes before the records' faults.
+        ":020000040800F2\r\n:0201000012AB40\r\n  \r\n" + eof,
+        ":0201000012AB40\r\n:020000040800F2\r\n" + eof,
+        ":0400000312345678E5\r\n" + eof,
+        ":020000061234B2\r\n" + eof,
+        big + eof,
+        // An end record at another address: the editor reads on after it, to a marker or not.
+        ":0201000012AB40\r\n:00FFFF0101\r\nnotes\r\n" + eof,
+        ":0201000012AB40\r\n:00FFFF0101\r\nno marker\r\n",
+        ":0201000012AB40\r\n:00FFFF0101\r\n:00000001FF\r\n",
+        // More than 16 MiB with no end record in it.
+        ":0201000012AB40\r\n" + std::string(17u << 20, '\n') + eof,
+    };
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    for (const std::string& text : texts) {
+        WriteAll(in, text);
+        const RunResult whole = Tool({"info", in.string()});
+        ASSERT_EQ(whole.status, 0) << text.substr(0, 80) << whole.err;
+        const std::string said = whole.out.substr(whole.out.rfind("editor: "));
+        const RunResult editor = Tool({"--editor", "info", in.string()});
+        std::string expected;
+        if (editor.status == 0 || editor.status == 2) {
+            expected = editor.status == 0 ? "editor: opens\n" : "editor: opens, no data bytes\n";
+        } else {
+            const std::size_t nl = editor.err.find('\n');
+            const std::string message = editor.err.substr(0, nl);
+            std::string where = editor.err.substr(nl + 1);
+            where = where.substr(std::string("tolvanhex: ").size());
+            where.pop_back();
+            expected = "editor: cannot open: " + message + " (" + where + ")\n";
+            if (where.find("no end record in the first 16 MiB") != std::string::npos)
+                expected = "editor: cannot open: " + message + "\n";
+        }
+        EXPECT_EQ(said, expected) << text.substr(0, 80);
+    }
+}
+
+} // namespace
