@@ -114,9 +114,9 @@ TEST_F(ShellToolbar, EveryImageStandsOutFromTheBarItIsDrawnOn) {
     // Beside the test program, for a person to look at.
     const QString shots = QStringLiteral(QT_TESTCASE_BUILDDIR "/shots");
     QDir().mkpath(shots);
-    Bar().DockingBar()->grab().save(
-        shots + QStringLiteral("/toolbar-") +
-        (dark ? DesktopSetup() : QStringLiteral("default")) + QStringLiteral(".png"));
+    Bar().DockingBar()->grab().save(shots + QStringLiteral("/toolbar-") +
+                                    (dark ? DesktopSetup() : QStringLiteral("default")) +
+                                    QStringLiteral(".png"));
     double leastInk = 21;
     double leastPlate = 21;
     for (int i = 0; i < Bar().GetCount(); ++i) {
