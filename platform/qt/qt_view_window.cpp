@@ -241,11 +241,8 @@ class QtViewCanvas : public QWidget {
         if (message == WM_KEYUP) lParam |= LPARAM{1} << 31;
         MSG msg{message, vk, lParam};
         bool consumed = false;
-        m_window->Dispatch(message, {}, [&] {
-            consumed = m_window->m_wnd->PreTranslateMessage(&msg) != FALSE;
-            if (!consumed && m_window->m_parentWnd)
-                consumed = m_window->m_parentWnd->PreTranslateMessage(&msg) != FALSE;
-        });
+        m_window->Dispatch(message, {},
+                           [&] { consumed = m_window->m_wnd->PreTranslateMessage(&msg) != FALSE; });
         if (consumed || message != WM_KEYDOWN) return;
         // A key typed with Ctrl, Alt or the Super key held is a shortcut, not typing: it gives
         // no character, as a plain character message would not carry one, so Alt+A, Ctrl+1 or
@@ -257,8 +254,6 @@ class QtViewCanvas : public QWidget {
             MSG charMsg{WM_CHAR, static_cast<WPARAM>(ch), lParam};
             m_window->Dispatch(WM_CHAR, {}, [&] {
                 if (m_window->m_wnd->PreTranslateMessage(&charMsg)) return;
-                if (m_window->m_parentWnd && m_window->m_parentWnd->PreTranslateMessage(&charMsg))
-                    return;
                 m_window->m_wnd->OnChar(static_cast<UINT>(ch), 1, charFlags);
             });
         }
@@ -267,8 +262,8 @@ class QtViewCanvas : public QWidget {
     QtViewWindow* m_window;
 };
 
-QtViewWindow::QtViewWindow(CWnd* wnd, QWidget* parent, CWnd* parentWnd)
-    : QWidget(parent), m_wnd(wnd), m_parentWnd(parentWnd), m_measure(1, 1, QImage::Format_RGB32) {
+QtViewWindow::QtViewWindow(CWnd* wnd, QWidget* parent)
+    : QWidget(parent), m_wnd(wnd), m_measure(1, 1, QImage::Format_RGB32) {
     m_canvas = new QtViewCanvas(this);
     m_vbar = new ViewScrollBar(Qt::Vertical, this);
     m_hbar = new ViewScrollBar(Qt::Horizontal, this);
@@ -296,7 +291,6 @@ QtViewWindow::~QtViewWindow() {
     // The canvas loses its focus while the widgets are taken down; by then this window is no
     // longer one to dispatch to.
     m_wnd = nullptr;
-    m_parentWnd = nullptr;
     delete m_canvas;
     m_canvas = nullptr;
 }

@@ -1,8 +1,8 @@
 // The window of a view: a client area (the canvas) with a vertical and a horizontal scroll
 // bar, hosting a CWnd. Qt's events become the window's messages: size, paint, keys (first
-// through PreTranslateMessage as WM_KEYDOWN with the virtual-key code, then the characters),
-// the mouse without capture, the wheel one message per notch, the context-menu key and both
-// scroll bars with their codes.
+// through the view's PreTranslateMessage as WM_KEYDOWN with the virtual-key code, then the
+// characters), the mouse without capture, the wheel one message per notch, the context-menu
+// key and both scroll bars with their codes.
 #pragma once
 
 #include "platform/core/wnd.h"
@@ -18,7 +18,7 @@ class QtViewCanvas;
 class QtViewWindow : public QWidget, public IWindowHost, public IAccessibleCanvasHost {
   public:
     // parentWnd, when given, sees the keys after the window itself (the frame's accelerators).
-    explicit QtViewWindow(CWnd* wnd, QWidget* parent = nullptr, CWnd* parentWnd = nullptr);
+    explicit QtViewWindow(CWnd* wnd, QWidget* parent = nullptr);
     ~QtViewWindow() override;
 
     QWidget* Canvas() const;
@@ -52,12 +52,11 @@ class QtViewWindow : public QWidget, public IWindowHost, public IAccessibleCanva
     void OnWheel(QWheelEvent* event);
 
     CWnd* m_wnd;
-    CWnd* m_parentWnd;
     QtViewCanvas* m_canvas;
     QtScrollBar* m_vbar;
     QtScrollBar* m_hbar;
     QImage m_surface;
     QtFrameMemory m_frameMemory; // what the last paint drew in place in the backing image
-    QImage m_measure; // what a context from GetDC draws on outside painting
+    QImage m_measure;            // what a context from GetDC draws on outside painting
     Message m_current;
 };

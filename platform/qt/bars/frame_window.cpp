@@ -170,7 +170,7 @@ int CFrameWndEx::OnCreate(CREATESTRUCT&) {
     if (!view) return -1;
     CREATESTRUCT viewCs;
     if (!view->PreCreateWindow(viewCs)) return -1;
-    m_viewWindow = new QtViewWindow(view, m_window.get(), this);
+    m_viewWindow = new QtViewWindow(view, m_window.get());
     m_window->setCentralWidget(m_viewWindow);
     m_viewWindow->setFocus();
     return 0;
