@@ -30,13 +30,28 @@ void SetTips(QAction* action, UINT commandId) {
     if (cut != std::string::npos) action->setToolTip(QString::fromStdString(text.substr(cut + 1)));
 }
 
+// A printer of the preview's own with the settings of the one given: Qt's preview keeps every
+// page it drew (some 26 kB each) in the printer it drew on until that printer goes, so the
+// session's printer would hold them after the preview closed (620 MB for 18,383 pages).
+std::unique_ptr<QPrinter> PreviewPrinterLike(const QPrinter* settings) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!settings) return printer;
+    printer->setOutputFormat(settings->outputFormat());
+    if (settings->outputFormat() == QPrinter::NativeFormat)
+        printer->setPrinterName(settings->printerName());
+    printer->setResolution(settings->resolution());
+    printer->setPageLayout(settings->pageLayout());
+    printer->setFullPage(settings->fullPage());
+    printer->setColorMode(settings->colorMode());
+    printer->setDocName(settings->docName());
+    return printer;
+}
+
 class PrintPreviewPane : public QWidget {
   public:
     PrintPreviewPane(CView& view, QPrinter* printer, std::function<void()> onClose)
-        : m_view(view),
-          m_ownPrinter(printer ? nullptr : std::make_unique<QPrinter>(QPrinter::HighResolution)),
-          m_printer(printer ? printer : m_ownPrinter.get()), m_onClose(std::move(onClose)),
-          m_job(view, m_info) {
+        : m_view(view), m_ownPrinter(PreviewPrinterLike(printer)), m_printer(m_ownPrinter.get()),
+          m_onClose(std::move(onClose)), m_job(view, m_info) {
         m_info.m_bPreview = true;
         m_attributes = std::make_unique<QtPrintDC>(nullptr, *m_printer);
         if (!m_job.Prepare()) return;
@@ -44,7 +59,12 @@ class PrintPreviewPane : public QWidget {
         Build();
     }
 
-    ~PrintPreviewPane() override { m_job.End(); }
+    ~PrintPreviewPane() override {
+        m_job.End();
+        // Before its printer, whose pages its scene still points at.
+        delete m_preview;
+        m_preview = nullptr;
+    }
 
     bool Started() const { return m_job.Begun(); }
 

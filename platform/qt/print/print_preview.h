@@ -21,7 +21,8 @@ class CView;
 class QPrinter;
 class QWidget;
 
-// On the given printer, which must outlive the widget, or on a fresh one of its own when it is
-// null. print_service.h has the one on the installed service's printer.
+// On a printer of its own with the given printer's settings (page layout, resolution, format),
+// or the defaults when it is null; what the preview drew goes with the widget. print_service.h
+// has the one with the installed service's printer.
 std::unique_ptr<QWidget> MakePrintPreview(CView& view, QPrinter* printer,
                                           std::function<void()> onClose);
