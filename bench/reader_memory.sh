@@ -28,9 +28,9 @@ head, tail = ':0400000001020304F2\r\n', ':00000001FF\r\n'
 open(d + '/colons.hex', 'w').write(head + ':' * (16 * MiB - 2 - len(head) - len(tail)) + tail)
 PY
 
-echo "== tolvanhex info (maximum resident set size)"
+echo "== tolvanhex --editor info, the editor's reader (maximum resident set size)"
 for f in largest colons; do
-  /usr/bin/time -f '%M' -o "$work/time" "$build/tools/tolvanhex" info "$work/$f.hex" >/dev/null 2>&1 || true
+  /usr/bin/time -f '%M' -o "$work/time" "$build/tools/tolvanhex" --editor info "$work/$f.hex" >/dev/null 2>&1 || true
   echo "$f.hex: peak $(tail -1 "$work/time") kB"
 done
 

@@ -12,7 +12,9 @@ constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
 
 std::string Hex(std::uint64_t v) {
     char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%04llX", static_cast<unsigned long long>(v));
+    // Four digits for a 16-bit address, eight for any other.
+    std::snprintf(buf, sizeof buf, v > 0xFFFF ? "0x%08llX" : "0x%04llX",
+                  static_cast<unsigned long long>(v));
     return buf;
 }
 

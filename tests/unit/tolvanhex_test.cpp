@@ -502,6 +502,17 @@ TEST(Tolvanhex, BashCompletesTheCommandsAndTheirFiles) {
         completion::Offered(dir.path(), {""}, false),
         (V{"--help", "--version", "diff", "dump", "info", "merge", "patch", "rewrite", "verify"}));
     EXPECT_EQ(completion::Offered(dir.path(), {"re"}, false), V{"rewrite"});
+    // Options stand anywhere before "--"; after it a word is an operand whatever it starts with.
+    EXPECT_EQ(completion::Offered(dir.path(), {"--ig"}, false), V{"--ignore-checksums"});
+    EXPECT_EQ(completion::Offered(dir.path(), {"--editor", "i"}, false), V{"info"});
+    EXPECT_EQ(completion::Offered(dir.path(), {"info", "--"}, false),
+              (V{"--", "--editor", "--help", "--ignore-checksums", "--layout", "--version"}));
+    for (const V& words : {V{"--editor", "info", ""}, V{"info", "--", ""},
+                           V{"patch", "--ignore-checksums", "a.hex", ""}})
+        EXPECT_EQ(completion::Offered(dir.path(), words, false),
+                  (V{"B.HEX", "a.hex", "notes.txt", "sub"}))
+            << words[0] << " " << words[1];
+    EXPECT_EQ(completion::Offered(dir.path(), {"info", "a.hex", ""}, false), V{});
     // Without bash-completion's helpers every file is offered; a PATCH is not completed.
     EXPECT_EQ(completion::Offered(dir.path(), {"info", ""}, false),
               (V{"B.HEX", "a.hex", "notes.txt", "sub"}));

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "no data record holds address 0x0000"},
         // A 16-byte record at 0xFFF8 wraps inside segment 0: 0xFFF8-0xFFFF, 0x0000-0x0007.
         RefusedCase{"JustPastAWrappingRecord", L("10FFF800000102030405060708090A0B0C0D0E0F") + kEnd,
-                    "@0x10000=AA", "no data record holds address 0x10000"},
+                    "@0x10000=AA", "no data record holds address 0x00010000"},
         RefusedCase{"WhereAWrappingRecordMeetsAnother",
                     L("10FFF800000102030405060708090A0B0C0D0E0F") + L("020000003344") + kEnd,
                     "@0x0000=AA", "address 0x0000 is held by two records (lines 1 and 2)"},
