@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -19,49 +20,32 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Whether the PDF read at fd was written whole: the writer says nothing of a failed write
-// (a full disk, a file-size limit), so its end is checked instead. A PDF ends with
-// "startxref", the offset of its cross-reference table, and "%%EOF"; a file that lost any
-// part of it has no such end, or its table is not at that offset.
-bool PdfEndsWhole(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 32) return false;
-    char tail[64] = {};
-    const off_t size = st.st_size;
-    const std::size_t n = static_cast<std::size_t>(size < 63 ? size : 63);
-    if (::pread(fd, tail, n, size - static_cast<off_t>(n)) != static_cast<ssize_t>(n)) return false;
-    const std::string end(tail, n);
-    const std::size_t at = end.rfind("startxref");
-    if (at == std::string::npos) return false;
-    char* after = nullptr;
-    const long long xref = std::strtoll(end.c_str() + at + 9, &after, 10);
-    if (!after || after == end.c_str() + at + 9) return false;
-    while (*after == ' ')
-        ++after;
-    const std::string rest = after;
-    if (rest != "\n%%EOF\n" && rest != "\r\n%%EOF\r\n" && rest != "\n%%EOF") return false;
-    if (xref <= 0 || xref + 4 >= size) return false;
-    char table[4];
-    return ::pread(fd, table, 4, static_cast<off_t>(xref)) == 4 &&
-           std::memcmp(table, "xref", 4) == 0;
-}
-
+// Whether the PDF at path was written whole: the writer says nothing of a failed write (a full
+// disk, a file-size limit), so its end is checked instead. A PDF ends with "startxref", the
+// offset of its cross-reference table, and "%%EOF"; a file that lost any part of it has no
+// such end, or its table is not at that offset.
 bool PdfWrittenWhole(const QString& path) {
-    const int fd = ::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool whole = PdfEndsWhole(fd);
-    ::close(fd);
-    return whole;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size < 32 || !file.seek(size - std::min<qint64>(size, 63))) return false;
+    const QByteArray end = file.read(63);
+    const qsizetype at = end.lastIndexOf("startxref");
+    if (at < 0) return false;
+    QByteArray number = end.mid(at + 9);
+    const qsizetype eof = number.indexOf("%%EOF");
+    if (eof < 0 || !number.mid(eof + 5).trimmed().isEmpty()) return false;
+    number = number.left(eof).trimmed();
+    bool ok = false;
+    const qint64 xref = number.toLongLong(&ok);
+    if (!ok || xref <= 0 || xref + 4 >= size || !file.seek(xref)) return false;
+    return file.read(4) == "xref";
 }
 
 // A print job on the printer: the painter opens the document when the job asks for the
