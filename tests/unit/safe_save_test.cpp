@@ -15,6 +15,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -533,6 +535,43 @@ TEST_F(Attack, AHangupAnInterruptOrATerminationDuringASaveLeavesOnlyTheOldFile) 
         EXPECT_EQ(ReadAll(target), kOld) << strsignal(signal);
         EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"image.hex"}) << strsignal(signal);
     }
+}
+
+TEST_F(Attack, TheEditorsSaveEndedByATerminationLeavesOnlyTheOldFile) {
+    // The document's own save of a 16 MB text, as a logout's SIGTERM finds it: sent as soon as
+    // the temporary file appears.
+    std::string text = Editor::UniformRecords(1, 16);
+    text.resize(text.size() - std::string(":00000001FF\r\n").size());
+    text.reserve(text.size() + 13 * 1250000 + 16);
+    for (int i = 0; i < 1250000; ++i)
+        text += ":0000000000\r\n";
+    text += ":00000001FF\r\n";
+    Editor big;
+    ASSERT_EQ(big.Load(text), 1);
+    const fs::path folder = dir / "out";
+    fs::create_directory(folder);
+    const fs::path target = folder / "image.hex";
+    WriteAll(target, kOld);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        big.doc.WriteHexFile(target.c_str());
+        ::_exit(0);
+    }
+    pollfd p{watch, POLLIN, 0};
+    const bool appeared = ::poll(&p, 1, 20000) == 1;
+    ::kill(pid, SIGTERM);
+    ::close(watch);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(appeared) << "no temporary file appeared";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(ReadAll(target), kOld);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"image.hex"});
 }
 
 void CountSignal(int) {
