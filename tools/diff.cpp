@@ -62,7 +62,7 @@ int Read(const std::string& path, bool layout, Image& image) {
                   : "the second at line " + std::to_string(second);
         std::fprintf(stderr,
                      "tolvanhex: diff: %s holds address 0x%08llX twice (%s); the record later "
-                     "in address order counts\n",
+                     "in the file counts\n",
                      image.name.c_str(),
                      static_cast<unsigned long long>(image.bytes.TwiceAddress()), lines.c_str());
     }

@@ -35,8 +35,6 @@ void SparseImage::Overlay(bool byOffset, std::uint64_t where,
 }
 
 void SparseImage::Finish() {
-    std::stable_sort(m_pieces.begin(), m_pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.address < b.address; });
     m_runs.clear();
     if (m_pieces.size() == 1) {
         // All of it in one stretch: its bytes become the run's as they are.
@@ -45,28 +43,45 @@ void SparseImage::Finish() {
         m_bytes = {};
         return;
     }
-    const Piece* before = nullptr; // the piece that came last in address order
-    for (const Piece& p : m_pieces) {
-        const std::uint8_t* from = m_bytes.data() + p.at;
-        if (!m_runs.empty() && p.address <= m_runs.back().end()) {
-            Run& run = m_runs.back();
-            const std::uint64_t overlap = std::min<std::uint64_t>(run.end() - p.address, p.length);
-            if (overlap && !m_twice) {
+    // The runs' places first, from the pieces by address; then each piece's bytes in file
+    // order, so that where two hold an address the later one's byte stays.
+    std::vector<std::size_t> order(m_pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return m_pieces[a].address < m_pieces[b].address;
+    });
+    std::vector<std::uint64_t> ends; // of each run, while it grows
+    const Piece* before = nullptr;   // the piece that came last in address order
+    for (std::size_t i : order) {
+        const Piece& p = m_pieces[i];
+        if (!m_runs.empty() && p.address <= ends.back()) {
+            if (p.address < ends.back() && !m_twice) {
                 m_twice = true;
                 m_twiceAddress = p.address;
-                // The piece before it holds the address; its line is known when it is one
-                // record's.
-                const bool one = before->line == before->lastLine;
-                m_twiceLines[0] = one ? std::min(before->line, p.line) : 0;
-                m_twiceLines[1] = one ? std::max(before->line, p.line) : p.line;
+                // The piece before it holds the address when it reaches that far; its line is
+                // known when it is one record's.
+                const bool known = before->address + before->length > p.address &&
+                                   before->line == before->lastLine;
+                m_twiceLines[0] = known ? std::min(before->line, p.line) : 0;
+                m_twiceLines[1] = known ? std::max(before->line, p.line) : p.line;
             }
-            std::copy(from, from + overlap,
-                      run.bytes.begin() + static_cast<std::ptrdiff_t>(p.address - run.start));
-            run.bytes.insert(run.bytes.end(), from + overlap, from + p.length);
+            ends.back() = std::max(ends.back(), p.address + p.length);
         } else {
-            m_runs.push_back({p.address, std::vector<std::uint8_t>(from, from + p.length)});
+            m_runs.push_back({p.address, {}});
+            ends.push_back(p.address + p.length);
         }
         before = &p;
+    }
+    for (std::size_t r = 0; r < m_runs.size(); ++r)
+        m_runs[r].bytes.resize(ends[r] - m_runs[r].start);
+    for (const Piece& p : m_pieces) {
+        auto run = std::upper_bound(m_runs.begin(), m_runs.end(), p.address,
+                                    [](std::uint64_t a, const Run& r) { return a < r.start; });
+        --run;
+        std::copy(m_bytes.begin() + static_cast<std::ptrdiff_t>(p.at),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(p.at + p.length),
+                  run->bytes.begin() + static_cast<std::ptrdiff_t>(p.address - run->start));
     }
     m_pieces.clear();
     m_pieces.shrink_to_fit();

@@ -26,7 +26,7 @@ class SparseImage {
     void Overlay(bool byOffset, std::uint64_t where, const std::vector<std::uint8_t>& bytes);
 
     // After the last Add: the runs are made, by address. Where two records hold an address, the
-    // one later in address order (then in file order) gives its byte.
+    // one later in the file gives its byte.
     void Finish();
 
     const std::vector<Run>& Runs() const { return m_runs; }
