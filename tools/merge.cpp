@@ -206,7 +206,9 @@ int Merge(const std::string& out, const std::vector<std::string>& inputs, bool i
                 if (!ownState) {
                     // A data record before this input's own 02 or 04: its bytes must stay at
                     // the addresses its own file gives them.
-                    if (!SameAddresses(r, written))
+                    // The base the inputs before it left goes back to 0 in its own kind; a
+                    // record that wraps in its segment needs the segment kind as well.
+                    if (written.base != 0 && !SameAddresses(r, written))
                         insertReset(written.linear ? record_type::kLinear : record_type::kSegment,
                                     line);
                     if (!SameAddresses(r, written)) insertReset(record_type::kSegment, line);

@@ -109,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {kLin0800 + Data(0, 16) + kEnd, Data(0xFFF8, 16) + kEnd},
                   kLin0800 + Data(0, 16) + ":020000040000FA\r\n:020000020000FC\r\n" +
                       Data(0xFFF8, 16) + kEnd},
+        // After a 04 record of 0, only the segment kind is missing for such a record.
+        MergeCase{"WrappingRecordAfterLinearZero",
+                  {Rec(4, 0, {0, 0}) + Data(0x100, 16) + kEnd, Data(0xFFF8, 16) + kEnd},
+                  Rec(4, 0, {0, 0}) + Data(0x100, 16) + ":020000020000FC\r\n" + Data(0xFFF8, 16) +
+                      kEnd},
         // The same start address in both inputs is given once, where the first gives it;
         // blank lines stay; what follows a first input's end record goes, the last one's stays.
         MergeCase{"SameStartBlankLinesAndTrailers",
