@@ -25,7 +25,7 @@
 #   -n BOARDS     boards a batch (default 100)
 #
 # stdout: one row per file and way: wall seconds for the batch, per board, the ratio to the
-# faster peer, and the lines changed of the input's lines.
+# faster peer, and the lines changed of the input's lines. Needs bash 5 ($EPOCHREALTIME).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build"
@@ -41,7 +41,7 @@ while getopts "b:d:n:" opt; do
 done
 tool="$build/tools/tolvanhex"
 python=/usr/bin/python3
-for need in "$tool" srec_cat objcopy "$python" diff cmp; do
+for need in "$tool" srec_cat objcopy "$python" diff md5sum bc; do
   command -v "$need" >/dev/null || { echo "batch_stamp.sh: $need is missing" >&2; exit 1; }
 done
 "$python" -c 'import intelhex' || { echo "batch_stamp.sh: python3-intelhex is missing" >&2; exit 1; }
@@ -51,7 +51,6 @@ mkdir -p "$work"
 cleanup() { if [ -n "$made" ]; then rm -rf "$work"; else rm -rf "$work"/*/out-*; fi; }
 trap cleanup EXIT
 
-now() { date +%s.%N; }
 
 # The lines of $2 that are not lines of $1 in diff's sense.
 changed_lines() {
@@ -68,21 +67,36 @@ run_file() {
   f=$(printf '0x%X' "$first"); l=$(printf '0x%X' $(( crc - 1 )))
   lines=$(wc -l < "$in")
 
-  # tolvanhex, a process a board.
-  local t0 t1 t2 t3
-  t0=$(now)
+  # Each way's batch time is the sum of its processes' wall times ($EPOCHREALTIME, no fork);
+  # between two boards, untimed, the output is read back to binary and its digest kept, and
+  # only board 1's file stays (for the line count), so that the tmpfs never holds a batch.
+  local wt=0 ws=0 wi t0 t1
+  declare -A sum
+  keep() { # way board
+    local out="$dir/out-$1-$2.hex"
+    srec_cat "$out" -intel -offset "-$f" -o "$dir/check.bin" -binary
+    sum[$1-$2]=$(md5sum < "$dir/check.bin")
+    [ "$2" -eq 1 ] || rm -f "$out"
+  }
   for ((i = 1; i <= boards; i++)); do
+    t0=$EPOCHREALTIME
     "$tool" patch "$in" "$dir/out-tolvanhex-$i.hex" "@$s=u32le:$((1000 + i))" "@$c=crc32:$f-$l"
+    t1=$EPOCHREALTIME
+    wt=$(echo "$wt + $t1 - $t0" | bc -l)
+    keep tolvanhex "$i"
   done
-  t1=$(now)
-  # srec_cat, a process a board.
   for ((i = 1; i <= boards; i++)); do
+    t0=$EPOCHREALTIME
     srec_cat "(" "$in" -intel -exclude "$s" "$(( crc + 4 ))" \
                  -generate "$s" "$c" -constant-l-e $((1000 + i)) 4 ")" \
              -crc32-l-e "$c" -o "$dir/out-srec_cat-$i.hex" -intel -obs=16
+    t1=$EPOCHREALTIME
+    ws=$(echo "$ws + $t1 - $t0" | bc -l)
+    keep srec_cat "$i"
   done
-  t2=$(now)
-  # python intelhex, all boards in one process.
+  # python intelhex, all boards in one process; a board's file is written over the last one's
+  # (board 1's is kept), and the last board's is checked.
+  t0=$EPOCHREALTIME
   "$python" - "$in" "$dir" "$boards" "$serial" "$crc" "$first" <<'PY'
 import sys, zlib, struct
 from intelhex import IntelHex
@@ -91,22 +105,24 @@ ih = IntelHex(src)
 for i in range(1, boards + 1):
     ih.puts(serial, struct.pack('<I', 1000 + i))
     ih.puts(crc, struct.pack('<I', zlib.crc32(ih.tobinstr(start=first, end=crc - 1)) & 0xFFFFFFFF))
-    ih.write_hex_file('%s/out-intelhex-%d.hex' % (out, i), byte_count=16)
+    ih.write_hex_file('%s/out-intelhex-%d.hex' % (out, 1 if i == 1 else boards), byte_count=16)
 PY
-  t3=$(now)
+  t1=$EPOCHREALTIME
+  wi=$(echo "$t1 - $t0" | bc -l)
+  keep intelhex 1
+  keep intelhex "$boards"
 
-  # The three ways made the same bytes for every board.
+  # The three ways made the same bytes for every board (intelhex: the first and the last).
   for ((i = 1; i <= boards; i++)); do
-    for way in tolvanhex srec_cat intelhex; do
-      srec_cat "$dir/out-$way-$i.hex" -intel -offset "-$f" -o "$dir/out-$way.bin" -binary
-    done
-    cmp -s "$dir/out-tolvanhex.bin" "$dir/out-srec_cat.bin" &&
-      cmp -s "$dir/out-tolvanhex.bin" "$dir/out-intelhex.bin" ||
-      { echo "batch_stamp.sh: $name board $i: the three ways differ" >&2; exit 1; }
+    [ "${sum[tolvanhex-$i]}" = "${sum[srec_cat-$i]}" ] ||
+      { echo "batch_stamp.sh: $name board $i: tolvanhex and srec_cat differ" >&2; exit 1; }
+  done
+  for i in 1 "$boards"; do
+    [ "${sum[tolvanhex-$i]}" = "${sum[intelhex-$i]}" ] ||
+      { echo "batch_stamp.sh: $name board $i: tolvanhex and intelhex differ" >&2; exit 1; }
   done
 
-  local wt ws wi best
-  wt=$(echo "$t1 - $t0" | bc -l); ws=$(echo "$t2 - $t1" | bc -l); wi=$(echo "$t3 - $t2" | bc -l)
+  local best
   best=$(echo "if ($ws < $wi) $ws else $wi" | bc -l)
   for way in tolvanhex srec_cat intelhex; do
     local w
