@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "takes 4"},
         MalformedCase{"EndWithData", ":0100000100FE\n",
                       "1:8: record type 01 (end of file) with 1 data bytes, where it takes none"},
+        // A line longer than the reading buffer is no record.
+        MalformedCase{"LongerThanAnyRecord", ":" + std::string(300000, '0') + "\n:00000001FF\n",
+                      "1:2: a line of more than 262144 characters, longer than any record"},
+        MalformedCase{"LongLineWithABadCharacter",
+                      ":" + std::string(200000, '0') + "x" + std::string(100000, '0') + "\n",
+                      "1:200002: character 'x' (0x78) is not a hexadecimal digit"},
         MalformedCase{"FaultOnTheThirdLine",
                       ":0100000011EE\r\n\r\n:01000000xxEE\r\n:00000001FF\r\n",
                       "3:10: character 'x' (0x78) is not a hexadecimal digit"}),
@@ -190,6 +196,9 @@ TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
         ":020000021000EC\n:0400000312345678E5\r\n:020000061234B2\n:00000001FF\n",
         // A wrong checksum, kept with --ignore-checksums.
         ":0201000012AB41\r\n:00000001FF\r\n",
+        // A line after the end record longer than the reading buffer, with no final newline.
+        ":0201000012AB40\r\n:00000001FF\r\n" + std::string(600000, 'x') + "\n" +
+            std::string(300000, 'y'),
     };
     TempDir dir;
     const fs::path in = dir / "in.hex";
@@ -199,8 +208,9 @@ TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
         const RunResult r = Tool({"--ignore-checksums", "patch", in.string(), out.string()});
         EXPECT_EQ(r.status, 0) << text << r.err;
         EXPECT_EQ(ReadAll(out), text);
+        // A pipe cannot be read twice: what it gave is kept for the second pass.
         const RunResult piped =
-            Shell("\"$T\" patch --ignore-checksums - - < \"$1\"", {in.string()});
+            Shell("cat \"$1\" | \"$T\" patch --ignore-checksums - -", {in.string()});
         EXPECT_EQ(piped.status, 0) << piped.err;
         EXPECT_EQ(piped.out, text);
     }
