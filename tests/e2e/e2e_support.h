@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/e2e/e2e_main.h"
+#include "view/grid_layout.h"
 
 #include <QImage>
 #include <QRect>
@@ -243,6 +244,75 @@ class EditorProcess {
 
   private:
     pid_t m_pid = 0;
+};
+
+// The block of pure red pixels: the caret digit's cell.
+inline std::optional<QRect> RedCell(const QImage& shot) {
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFF0000) box |= QRect(x, y, 1, 1);
+    }
+    if (box.isEmpty()) return std::nullopt;
+    return box;
+}
+
+// Where the grid lies on the screen in cells of the view's layout (view/grid_layout.h): x0
+// and y0 the first row's column 0, cw and lh a cell's width and height. Found from the caret's
+// red cell, which sits on byte 0's high digit right after start.
+struct Grid {
+    int x0 = 0, y0 = 0, cw = 0, lh = 0;
+
+    static Grid FromCaretOnFirstByte(const QRect& red) {
+        return {red.x() - grid_layout::DataX(0, red.width()), red.y(), red.width(), red.height()};
+    }
+    int ColumnX(int column) const { return x0 + grid_layout::ColumnX(column, 0, cw); }
+    // A full row of sixteen bytes, from its margin to the gap after its last byte.
+    QRect Row(int k) const {
+        return QRect(x0, y0 + k * lh, grid_layout::DataX(0, cw) + 16 * grid_layout::ByteStride(cw),
+                     lh);
+    }
+    // Byte j's high digit in row k: its cell, and its cell's middle.
+    QRect ByteCell(int k, int j) const {
+        return QRect(ColumnX(grid_layout::kDataColumn) + j * grid_layout::ByteStride(cw),
+                     y0 + k * lh, cw, lh);
+    }
+    QPoint Byte(int k, int j) const {
+        const QRect cell = ByteCell(k, j);
+        return QPoint(cell.x() + cw / 2, cell.y() + lh / 2);
+    }
+};
+
+// The editor, started with args in a home of its own (so that nothing of the user's settings
+// is touched), on the test's X server or with no display. What it writes to its standard
+// output and error is kept in that home when kept is true (Stdout(), Stderr()), and otherwise
+// goes where the test's own goes.
+class Editor {
+  public:
+    Editor(const std::string& homePrefix, std::vector<std::string> args, bool withDisplay = true,
+           const std::vector<std::string>& extraEnv = {}, bool kept = true)
+        : m_home(homePrefix), m_process(m_home.Path(), std::move(args), withDisplay,
+                                        kept ? StdoutFile() : std::filesystem::path(),
+                                        kept ? StderrFile() : std::filesystem::path(), extraEnv) {}
+    bool Running() const { return m_process.Running(); }
+    // The exit status once the program has ended by itself, or nothing after the timeout.
+    std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
+    std::filesystem::path Home() const { return m_home.Path(); }
+    std::string Stdout() const { return Output("cat '" + StdoutFile().string() + "'"); }
+    std::string Stderr() const { return Output("cat '" + StderrFile().string() + "'"); }
+    // Whether a file whose path holds the text is mapped into the running editor.
+    bool Maps(const std::string& text) const {
+        return Output("cat /proc/" + std::to_string(m_process.Pid()) + "/maps").find(text) !=
+               std::string::npos;
+    }
+
+  private:
+    std::filesystem::path StdoutFile() const { return m_home.Path() / "stdout.txt"; }
+    std::filesystem::path StderrFile() const { return m_home.Path() / "stderr.txt"; }
+
+    TempHome m_home;
+    EditorProcess m_process; // ends before its home goes
 };
 
 } // namespace e2e

@@ -36,24 +36,10 @@ using e2e::Poll;
 using e2e::Sh;
 using e2e::Trimmed;
 
-// The editor, in a home of its own so that nothing of the user's settings is touched.
-class Editor {
+// The editor with the file, in a home of its own.
+class Editor : public e2e::Editor {
   public:
-    explicit Editor(const std::string& file)
-        : m_home("tolvan-e2e"), m_process(m_home.Path(), {file}) {}
-    bool Running() const { return m_process.Running(); }
-    // The exit status once the program has ended by itself, or nothing after the timeout.
-    std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
-    std::filesystem::path Home() const { return m_home.Path(); }
-    // Whether a file whose path holds the text is mapped into the running editor.
-    bool Maps(const std::string& text) const {
-        return Output("cat /proc/" + std::to_string(m_process.Pid()) + "/maps").find(text) !=
-               std::string::npos;
-    }
-
-  private:
-    e2e::TempHome m_home;
-    e2e::EditorProcess m_process; // ends before its home goes
+    explicit Editor(const std::string& file) : e2e::Editor("tolvan-e2e", {file}, true, {}, false) {}
 };
 
 struct Geometry {
@@ -79,29 +65,8 @@ QImage Screenshot(const std::string& name) {
     return e2e::Screenshot("", name);
 }
 
-// The block of pure red pixels: the caret digit's cell.
-std::optional<QRect> RedCell(const QImage& shot) {
-    QRect box;
-    for (int y = 0; y < shot.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFF0000) box |= QRect(x, y, 1, 1);
-    }
-    if (box.isEmpty()) return std::nullopt;
-    return box;
-}
-
-// Where the grid lies on the screen, found from the caret cell of byte 0 right after start.
-struct Grid {
-    int x0 = 0, y0 = 0, cw = 0, lh = 0;
-    QRect Row(int k) const { return QRect(x0, y0 + k * lh, 62 * cw, lh); }
-    QPoint Byte(int row, int j) const {
-        return QPoint(x0 + (14 + 3 * j) * cw + cw / 2, y0 + row * lh + lh / 2);
-    }
-    QRect CaretCell(int row, int j) const {
-        return QRect(x0 + (14 + 3 * j) * cw, y0 + row * lh, cw, lh);
-    }
-};
+using e2e::Grid;
+using e2e::RedCell;
 
 bool RowsShifted(const QImage& before, const QImage& after, const Grid& g, int by, int rows) {
     for (int k = 0; k + by < rows; ++k)
@@ -123,8 +88,9 @@ int VisibleRows(const QImage& shot, const Grid& g) {
     for (;; ++rows) {
         const int top = g.y0 + rows * g.lh;
         if (top + g.lh > shot.height()) break;
-        const QRect margin(g.x0, top, 2 * g.cw, g.lh);
-        const QRect header(g.x0 + 2 * g.cw, top, 9 * g.cw, g.lh);
+        const QRect margin(g.x0, top, grid_layout::kHeaderColumn * g.cw, g.lh);
+        const QRect header(g.ColumnX(grid_layout::kHeaderColumn), top,
+                           grid_layout::kHeaderCells * g.cw, g.lh);
         if (!all(margin, white) || all(header, white)) break;
     }
     return rows;
@@ -153,10 +119,7 @@ class EndToEnd : public ::testing::Test {
             red = RedCell(shot);
             return red.has_value();
         })) << "the caret's red cell never showed";
-        grid.cw = red->width();
-        grid.lh = red->height();
-        grid.x0 = red->x() - 14 * grid.cw;
-        grid.y0 = red->y();
+        grid = Grid::FromCaretOnFirstByte(*red);
     }
 
     std::unique_ptr<Editor> editor;
@@ -208,7 +171,7 @@ TEST_F(EndToEnd, KeysAClickAndTheTroughMoveTheGridAsTheViewSays) {
     EXPECT_TRUE(Poll([&] {
         shot = Screenshot("click");
         red = RedCell(shot);
-        return red && *red == grid.CaretCell(2, 5);
+        return red && *red == grid.ByteCell(2, 5);
     })) << "the red cell should be on the clicked byte";
 
     // The page keys do nothing to the grid: after them one Down moves it by exactly one row.
@@ -256,7 +219,7 @@ TEST_F(EndToEnd, DigitsFillCopyAndPasteReachTheSavedFile) {
     EXPECT_TRUE(Poll([&] {
         shot = Screenshot("typed-abcd");
         red = RedCell(shot);
-        return red && *red == grid.CaretCell(0, 2);
+        return red && *red == grid.ByteCell(0, 2);
     })) << "after four digits the caret should be on byte 2's high digit";
 
     Sh("xdotool key ctrl+c");

@@ -37,24 +37,12 @@ using e2e::Sh;
 using e2e::Trimmed;
 using e2e::WindowRect;
 
-// The editor with a home of its own, so that no settings of the user are touched.
-class Editor {
+// The editor with a home of its own.
+class Editor : public e2e::Editor {
   public:
     Editor(std::vector<std::string> args, bool withDisplay,
            const std::vector<std::string>& extraEnv = {})
-        : m_home("tolvan-shell-e2e"), m_process(m_home.Path(), std::move(args), withDisplay,
-                                                StdoutFile(), StderrFile(), extraEnv) {}
-    std::optional<int> WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
-    bool Running() const { return m_process.Running(); }
-    std::string Stdout() const { return Output("cat '" + StdoutFile().string() + "'"); }
-    std::string Stderr() const { return Output("cat '" + StderrFile().string() + "'"); }
-
-  private:
-    std::filesystem::path StdoutFile() const { return m_home.Path() / "stdout.txt"; }
-    std::filesystem::path StderrFile() const { return m_home.Path() / "stderr.txt"; }
-
-    e2e::TempHome m_home;
-    e2e::EditorProcess m_process; // ends before its home goes
+        : e2e::Editor("tolvan-shell-e2e", std::move(args), withDisplay, extraEnv) {}
 };
 
 // A screenshot, kept in the shots folder.
@@ -62,17 +50,7 @@ QImage Screenshot(const std::string& name) {
     return e2e::Screenshot("shell", name);
 }
 
-// The caret digit's cell: the block of pure red pixels.
-std::optional<QRect> RedCell(const QImage& shot) {
-    QRect box;
-    for (int y = 0; y < shot.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFF0000) box |= QRect(x, y, 1, 1);
-    }
-    if (box.isEmpty()) return std::nullopt;
-    return box;
-}
+using e2e::RedCell;
 
 bool WindowShown(const std::string& title) {
     return !Trimmed(Output("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"))
