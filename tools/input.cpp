@@ -2,6 +2,7 @@
 
 #include "doc/hex_digits.h"
 #include "doc/hex_parse.h"
+#include "platform/core/file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +44,7 @@ std::string DisplayName(const std::string& path) {
 }
 
 int OpenForReading(const std::string& path, int& fd) {
-    fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = path == "-" ? 0 : OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno;
     struct stat st {};
     int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
@@ -61,7 +62,7 @@ int ReadInput(const std::string& path, Input& input, bool& opened) {
     // opened this way sees its end when the last writer closes it (opened for writing as well,
     // it would wait for ever on its own write end).
     const bool standardInput = path == "-";
-    const Descriptor fd(standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY),
+    const Descriptor fd(standardInput ? 0 : OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY),
                         !standardInput);
     if (fd.get() < 0) return errno;
     struct stat st {};

@@ -72,7 +72,30 @@ int OpenFolderOf(const std::string& path, int& dir, std::string& name) {
     return 0;
 }
 
+struct CloseFolder {
+    int fd;
+    ~CloseFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 } // namespace
+
+int OpenPath(const std::string& systemPath, int flags, unsigned mode) {
+    if (systemPath.size() < PATH_MAX)
+        return ::open(systemPath.c_str(), flags, static_cast<mode_t>(mode));
+    int dir = -1;
+    std::string name;
+    if (const int err = OpenFolderOf(systemPath, dir, name)) {
+        errno = err;
+        return -1;
+    }
+    const int fd = ::openat(dir, name.c_str(), flags, static_cast<mode_t>(mode));
+    const int err = errno;
+    ::close(dir);
+    errno = err;
+    return fd;
+}
 
 CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
     const auto refuse = [&](int err) {
@@ -96,12 +119,7 @@ CFile::CFile(const char* path, UINT flags) : m_path(path ? path : "") {
         const int err = OpenFolderOf(systemPath, dir, name);
         if (err) refuse(err);
     }
-    const struct CloseDir {
-        int fd;
-        ~CloseDir() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closeDir{dir};
+    const CloseFolder closeDir{dir};
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode))
         refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);

@@ -38,5 +38,10 @@ class CFile {
     std::string m_path;
 };
 
+// open(2) of a path in the system's spelling, with the flags (and mode, for a new file): a path
+// longer than the system takes whole (PATH_MAX) is opened from the folder that holds its last
+// name, reached one name at a time, as a save walks it. The descriptor, or -1 with errno set.
+int OpenPath(const std::string& systemPath, int flags, unsigned mode = 0);
+
 // The reason text of an OS error, in the user's language of the program.
 std::string DescribeFileError(int osError);

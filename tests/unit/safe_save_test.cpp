@@ -670,6 +670,13 @@ TEST_F(Attack, APathOf5047CharactersThatASaveWritesOpensAgain) {
     } catch (const CFileException& error) {
         EXPECT_EQ(error.OsError(), ENOENT);
     }
+    // tolvanhex reads it too, and writes it back.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{TOLVANHEX, "info", target},
+          std::vector<std::string>{TOLVANHEX, "rewrite", target, target}}) {
+        const file_test::RunResult r = file_test::Run(args);
+        EXPECT_EQ(r.status, 0) << args[1] << ": " << r.err;
+    }
     // rm walks any depth; the folder's own removal may not.
     EXPECT_EQ(file_test::Run({"rm", "-rf", (dir / std::string(250, 'd')).string()}).status, 0);
 }
