@@ -5,6 +5,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/workspace/customize_dialog.h"
 #include "platform/qt/workspace/frame_workspace.h"
+#include "res/commands.h"
 #include "res/resource_ids.h"
 
 #include <array>
@@ -15,12 +16,6 @@ namespace {
 // The status bar's panes: the message pane, then the three lock indicators.
 constexpr std::array<UINT, 4> kIndicators{ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                           ID_INDICATOR_SCRL};
-
-// The commands the menus always show, whatever the user used recently.
-constexpr std::array<UINT, 11> kBasicCommands{
-    ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT,      ID_APP_EXIT,     ID_EDIT_CUT,
-    ID_EDIT_PASTE, ID_EDIT_UNDO, ID_APP_ABOUT, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR,
-};
 
 constexpr UINT kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE;
 constexpr UINT kMenuBarExtraStyle = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
@@ -108,7 +103,8 @@ int CMainFrame::OnCreate(CREATESTRUCT& cs) {
     if (CMFCToolBar::m_pUserImages == nullptr && m_userImages.Load(kUserImagesFile))
         CMFCToolBar::SetUserImages(&m_userImages);
 
-    CMFCToolBar::SetBasicCommands(std::vector<UINT>(kBasicCommands.begin(), kBasicCommands.end()));
+    // The commands the menus always show, whatever the user used recently.
+    CMFCToolBar::SetBasicCommands(BasicCommands());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/command_ids.h"
 #include "platform/core/services.h"
+#include "res/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +15,8 @@ struct StringEntry {
     std::string_view text;
 };
 
-// Kept sorted by id: LoadResourceString searches it by halves.
-constexpr std::array kStrings{
+// The strings that are no command's; the commands' own come from their rows (res/commands.h).
+constexpr std::array kOtherStrings{
     StringEntry{IDP_OLE_INIT_FAILED, "OLE 初始化失败。请确保 OLE 库是正确的版本。"},
     StringEntry{IDS_STATUS_PANE1, "窗格 1"},
     StringEntry{IDS_STATUS_PANE2, "窗格 2"},
@@ -25,41 +26,12 @@ constexpr std::array kStrings{
     StringEntry{IDS_EDIT_MENU, "编辑"},
     StringEntry{AFX_IDS_APP_TITLE, "tolvan"},
     StringEntry{AFX_IDS_IDLEMESSAGE, "就绪"},
-    StringEntry{ID_FILE_NEW, "创建新文档\n新建"},
-    StringEntry{ID_FILE_OPEN, "打开现有文档\n打开"},
-    StringEntry{ID_FILE_CLOSE, "关闭活动文档\n关闭"},
-    StringEntry{ID_FILE_SAVE, "保存活动文档\n保存"},
-    StringEntry{ID_FILE_SAVE_AS, "用新名称保存活动文档\n另存为"},
-    StringEntry{ID_FILE_PAGE_SETUP, "更改打印选项\n页面设置"},
-    StringEntry{ID_FILE_PRINT_SETUP, "更改打印机选项和打印选项\n打印设置"},
-    StringEntry{ID_FILE_PRINT, "打印活动文档\n打印"},
-    StringEntry{ID_FILE_PRINT_DIRECT, "使用当前选项打印活动文档\n快速打印"},
-    StringEntry{ID_FILE_PRINT_PREVIEW, "显示整页\n打印预览"},
-    // 57616 to 57631, the recent-file entries, share one prompt: see LoadResourceString.
-    StringEntry{ID_EDIT_CLEAR, "清除所选内容\n清除"},
-    StringEntry{ID_EDIT_CLEAR_ALL, "清除全部内容\n全部清除"},
-    StringEntry{ID_EDIT_COPY, "复制所选内容，将其放入剪贴板\n复制"},
-    // The platform's Cut id runs the fill command here; its texts say so.
-    StringEntry{ID_EDIT_CUT, "填充FF\n填充FF"},
-    StringEntry{ID_EDIT_FIND, "查找指定的文本\n查找"},
-    StringEntry{ID_EDIT_PASTE, "插入剪贴板内容\n粘贴"},
-    StringEntry{ID_EDIT_REPEAT, "重复上一操作\n重复"},
-    StringEntry{ID_EDIT_REPLACE, "用其他文本替换特定的文本\n替换"},
-    StringEntry{ID_EDIT_SELECT_ALL, "选定整个文档\n全选"},
-    StringEntry{ID_EDIT_UNDO, "撤消上一操作\n撤消"},
-    StringEntry{ID_EDIT_REDO, "重做上次撤消的操作\n重做"},
-    StringEntry{ID_WINDOW_SPLIT, "将活动窗口拆分为多个窗格\n拆分"},
-    StringEntry{ID_APP_ABOUT, "显示程序信息、版本号和版权信息\n关于"},
-    StringEntry{ID_APP_EXIT, "退出应用程序；提示保存文档\n退出"},
-    StringEntry{ID_NEXT_PANE, "切换到下一个窗格\n下一窗格"},
-    StringEntry{ID_PREV_PANE, "切换回上一个窗格\n上一窗格"},
     StringEntry{ID_INDICATOR_EXT, "EXT"},
     StringEntry{ID_INDICATOR_CAPS, "CAP"},
     StringEntry{ID_INDICATOR_NUM, "NUM"},
     StringEntry{ID_INDICATOR_SCRL, "SCRL"},
     StringEntry{ID_INDICATOR_OVR, "OVR"},
     StringEntry{ID_INDICATOR_REC, "REC"},
-    StringEntry{ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n切换状态栏"},
     StringEntry{AFX_IDS_SCSIZE, "更改窗口大小"},
     StringEntry{AFX_IDS_SCMOVE, "更改窗口位置"},
     StringEntry{AFX_IDS_SCMINIMIZE, "将窗口缩小成图标"},
@@ -72,12 +44,33 @@ constexpr std::array kStrings{
     StringEntry{AFX_IDS_PREVIEW_CLOSE, "关闭打印预览模式\n取消预览"},
 };
 
+constexpr std::size_t CommandStringCount() {
+    std::size_t n = 0;
+    for (const CommandRow& row : kCommandRows)
+        n += row.strings != nullptr;
+    return n;
+}
+
+// The string table: the other strings and every command row's, sorted by id (LoadResourceString
+// searches it by halves).
+constexpr auto kStrings = [] {
+    std::array<StringEntry, kOtherStrings.size() + CommandStringCount()> all{};
+    std::size_t n = 0;
+    for (const StringEntry& e : kOtherStrings)
+        all[n++] = e;
+    for (const CommandRow& row : kCommandRows)
+        if (row.strings) all[n++] = StringEntry{row.id, row.strings};
+    std::sort(all.begin(), all.end(),
+              [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+    return all;
+}();
+
 constexpr bool SortedById() {
     for (std::size_t i = 1; i < kStrings.size(); ++i)
         if (kStrings[i - 1].id >= kStrings[i].id) return false;
     return true;
 }
-static_assert(SortedById(), "the string table must stay sorted by id");
+static_assert(SortedById(), "a string id is given twice");
 
 constexpr std::string_view kRecentFilePrompt = "打开此文档";
 
@@ -85,8 +78,10 @@ bool IsRecentFileId(UINT id) {
     return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
 }
 
+// A menu item: its text, then the command's first key when it has one ("\tCtrl+N").
 MenuItem Item(std::string text, UINT id, bool grayed = false) {
     MenuItem item;
+    if (const std::string keys = CommandShortcutText(id); !keys.empty()) text += "\t" + keys;
     item.text = std::move(text);
     item.id = id;
     item.grayed = grayed;
@@ -112,12 +107,12 @@ MenuResource MakeMainMenu() {
     menu.items = {
         Popup("文件(&F)",
               {
-                  Item("新建(&N)\tCtrl+N", ID_FILE_NEW),
-                  Item("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
-                  Item("保存(&S)\tCtrl+S", ID_FILE_SAVE),
+                  Item("新建(&N)", ID_FILE_NEW),
+                  Item("打开(&O)...", ID_FILE_OPEN),
+                  Item("保存(&S)", ID_FILE_SAVE),
                   Item("另存为(&A)...", ID_FILE_SAVE_AS),
                   Separator(),
-                  Item("打印(&P)...\tCtrl+P", ID_FILE_PRINT),
+                  Item("打印(&P)...", ID_FILE_PRINT),
                   Item("打印预览(&V)", ID_FILE_PRINT_PREVIEW),
                   Item("打印设置(&R)...", ID_FILE_PRINT_SETUP),
                   Separator(),
@@ -128,12 +123,12 @@ MenuResource MakeMainMenu() {
               }),
         Popup("编辑(&E)",
               {
-                  Item("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO),
+                  Item("撤消(&U)", ID_EDIT_UNDO),
                   Separator(),
                   // The main menu keeps the Cut wording; the command fills with 0xFF.
-                  Item("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
-                  Item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
-                  Item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
+                  Item("剪切(&T)", ID_EDIT_CUT),
+                  Item("复制(&C)", ID_EDIT_COPY),
+                  Item("粘贴(&P)", ID_EDIT_PASTE),
               }),
         Popup("视图(&V)",
               {
@@ -155,30 +150,12 @@ MenuResource MakePopupMenu() {
     menu.items = {
         Popup("编辑",
               {
-                  Item("填充FF(&T)\tCtrl+X", ID_EDIT_CUT),
-                  Item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
-                  Item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
+                  Item("填充FF(&T)", ID_EDIT_CUT),
+                  Item("复制(&C)", ID_EDIT_COPY),
+                  Item("粘贴(&P)", ID_EDIT_PASTE),
               }),
     };
     return menu;
-}
-
-AcceleratorTable MakeAccelerators() {
-    constexpr BYTE ctrl = FVIRTKEY | FCONTROL;
-    constexpr BYTE shift = FVIRTKEY | FSHIFT;
-    constexpr BYTE alt = FVIRTKEY | FALT;
-    AcceleratorTable table;
-    table.id = IDR_MAINFRAME;
-    table.entries = {
-        {ctrl, 'N', ID_FILE_NEW},        {ctrl, 'O', ID_FILE_OPEN},
-        {ctrl, 'S', ID_FILE_SAVE},       {ctrl, 'P', ID_FILE_PRINT},
-        {ctrl, 'Z', ID_EDIT_UNDO},       {ctrl, 'X', ID_EDIT_CUT},
-        {ctrl, 'C', ID_EDIT_COPY},       {ctrl, 'V', ID_EDIT_PASTE},
-        {alt, VK_BACK, ID_EDIT_UNDO},    {shift, VK_DELETE, ID_EDIT_CUT},
-        {ctrl, VK_INSERT, ID_EDIT_COPY}, {shift, VK_INSERT, ID_EDIT_PASTE},
-        {FVIRTKEY, VK_F6, ID_NEXT_PANE}, {shift, VK_F6, ID_PREV_PANE},
-    };
-    return table;
 }
 
 ToolbarResource MakeToolbar(UINT id) {
@@ -186,8 +163,7 @@ ToolbarResource MakeToolbar(UINT id) {
     toolbar.id = id;
     toolbar.buttonWidth = 16;
     toolbar.buttonHeight = 15;
-    toolbar.buttons = {ID_FILE_NEW,  ID_FILE_OPEN,  ID_FILE_SAVE, ID_SEPARATOR,  ID_EDIT_CUT,
-                       ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
+    toolbar.buttons = CommandToolbarButtons();
     return toolbar;
 }
 
@@ -195,8 +171,8 @@ class ResourceTable final : public IResourceTable {
   public:
     ResourceTable()
         : m_mainMenu(MakeMainMenu()), m_popupMenu(MakePopupMenu()),
-          m_accelerators(MakeAccelerators()), m_toolbar16(MakeToolbar(IDR_MAINFRAME)),
-          m_toolbar24(MakeToolbar(IDR_MAINFRAME_256)) {}
+          m_accelerators(CommandAccelerators(IDR_MAINFRAME)),
+          m_toolbar16(MakeToolbar(IDR_MAINFRAME)), m_toolbar24(MakeToolbar(IDR_MAINFRAME_256)) {}
 
     const MenuResource* FindMenu(UINT id) const override {
         if (id == m_mainMenu.id) return &m_mainMenu;
