@@ -157,12 +157,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::lseek(in, 0, SEEK_SET);
         const int patchedFd = ::memfd_create("patched", MFD_CLOEXEC);
         {
+            // The second reading as patch makes it: headers only, a touched record's data
+            // decoded on demand.
             tolvanhex::RecordReader reader(in);
+            reader.SetHeadersOnly(true);
             tolvanhex::Output written(patchedFd);
             tolvanhex::Line line;
             std::uint8_t bytes[256];
             while (reader.Next(line) == tolvanhex::Step::kLine) {
-                if (line.kind == tolvanhex::LineKind::kRecord && plan.Apply(line.record, bytes))
+                const bool record = line.kind == tolvanhex::LineKind::kRecord;
+                if (record && plan.Touches(line.record)) reader.DecodeData(line);
+                if (record && plan.Apply(line.record, bytes))
                     CHECK(tolvanhex::WriteTouched(written, line, bytes));
                 else
                     CHECK(tolvanhex::WriteKept(written, line));

@@ -216,6 +216,20 @@ Step RecordReader::Next(Line& line) {
     }
 }
 
+void RecordReader::DecodeData(Line& line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.text.data());
+    Record& r = line.record;
+    const std::size_t pairs = std::size_t{r.count} + 5;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        m_data[i] = static_cast<std::uint8_t>(kDigit[p[1 + 2 * i]] << 4 | kDigit[p[2 + 2 * i]]);
+        sum += m_data[i];
+    }
+    r.data = m_data + 4;
+    r.stored = m_data[4 + r.count];
+    r.computed = static_cast<std::uint8_t>(0x100 - ((sum - r.stored) & 0xFF));
+}
+
 Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     if (p[0] != ':')
@@ -226,7 +240,9 @@ Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     int bad = 0;
     unsigned sum = 0;
     const std::size_t decoded = pairs < sizeof m_data ? pairs : sizeof m_data;
-    for (std::size_t i = 0; i < decoded; ++i) {
+    // Headers only: the count, the address, the type and an address record's two bytes.
+    const std::size_t wanted = m_headersOnly && decoded > 6 ? 6 : decoded;
+    for (std::size_t i = 0; i < wanted; ++i) {
         const int hi = kDigit[p[1 + 2 * i]], lo = kDigit[p[2 + 2 * i]];
         bad |= hi | lo;
         const auto v = static_cast<std::uint8_t>(hi << 4 | lo);
@@ -259,8 +275,12 @@ Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     r.offset = static_cast<std::uint16_t>(m_data[1] << 8 | m_data[2]);
     r.type = m_data[3];
     r.data = m_data + 4;
-    r.stored = m_data[4 + count];
-    r.computed = static_cast<std::uint8_t>(0x100 - ((sum - r.stored) & 0xFF));
+    if (wanted == decoded) {
+        r.stored = m_data[4 + count];
+        r.computed = static_cast<std::uint8_t>(0x100 - ((sum - r.stored) & 0xFF));
+    } else {
+        r.stored = r.computed = 0; // until DecodeData
+    }
     switch (r.type) {
     case record_type::kEnd:
         if (count != 0)

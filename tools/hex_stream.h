@@ -118,6 +118,13 @@ class RecordReader {
 
     Step Next(Line& line);
 
+    // For a second reading of an input already read whole: a record's data bytes and checksum
+    // are left undecoded (its type, count, offset and address are decoded, and an address
+    // record's bytes), and characters past them are not looked at, until DecodeData.
+    void SetHeadersOnly(bool on) { m_headersOnly = on; }
+    // Decodes the data bytes and the checksum of the record line Next gave last.
+    void DecodeData(Line& line);
+
     const Fault& GetFault() const { return m_fault; }
     int Errno() const { return m_errno; } // for kReadError; also a spool that failed
     bool SpoolFailed() const { return m_spoolFailed; }
@@ -144,6 +151,7 @@ class RecordReader {
     std::uint64_t m_openColumn = 0; // past the last line's end when it had no ending
     bool m_inLongTrailer = false;   // the last trailer part had no ending yet
     bool m_spoolFailed = false;
+    bool m_headersOnly = false;
     int m_errno = 0;
     std::uint32_t m_base = 0;
     bool m_linear = false;

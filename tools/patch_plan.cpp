@@ -153,6 +153,14 @@ std::string PatchPlan::Refusal(std::size_t& which) const {
     return {};
 }
 
+bool PatchPlan::Touches(const Record& r) const {
+    if (m_patches.empty() || r.type != record_type::kData) return false;
+    bool touched = false;
+    Touching(r, m_offset,
+             [&](std::size_t, std::uint64_t, std::uint64_t, std::uint32_t) { touched = true; });
+    return touched;
+}
+
 bool PatchPlan::Apply(const Record& r, std::uint8_t* data) {
     const std::uint64_t offset = m_offset;
     if (r.type == record_type::kData) m_offset += r.count;

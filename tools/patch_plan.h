@@ -38,8 +38,10 @@ class PatchPlan {
     void Rewind() { m_offset = 0; }
 
     // Pass 2, each data record in file order: true when a patch touches it, with its new data
-    // bytes (record.count of them) in data.
+    // bytes (record.count of them) in data. The record's own data bytes are read only then.
     bool Apply(const Record& record, std::uint8_t* data);
+    // Whether Apply would change the record that comes next (its data need not be decoded).
+    bool Touches(const Record& record) const;
 
     std::uint64_t DataBytes() const { return m_dataBytes; }
     bool Empty() const { return m_patches.empty(); }

@@ -393,6 +393,8 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
     std::unique_ptr<Output> out(toStdout ? new Output(1) : new Output(file));
     plan.Rewind();
     RecordReader reader(again);
+    // Read whole once already: the second reading decodes the data of touched records only.
+    reader.SetHeadersOnly(!rewrite);
     Line line;
     std::uint8_t data[256];
     std::uint64_t seen = 0;
@@ -407,8 +409,10 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
         seen = line.number;
         if (rewrite) {
             if (line.kind == LineKind::kRecord) written = WriteRewritten(*out, line.record);
-        } else if (line.kind == LineKind::kRecord && plan.Apply(line.record, data)) {
-            written = WriteTouched(*out, line, data);
+        } else if (line.kind == LineKind::kRecord) {
+            if (plan.Touches(line.record)) reader.DecodeData(line);
+            written = plan.Apply(line.record, data) ? WriteTouched(*out, line, data)
+                                                    : WriteKept(*out, line);
         } else {
             written = WriteKept(*out, line);
         }
