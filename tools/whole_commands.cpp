@@ -71,10 +71,13 @@ int SayOutputError(int err) {
 // The line verify prints for a wrong checksum (patch and rewrite print it when they refuse).
 std::string ChecksumLine(const std::string& name, const Line& line) {
     const Record& r = line.record;
+    const std::uint32_t address = r.type == record_type::kData ? r.Address() : r.offset;
     char buf[96];
-    std::snprintf(buf, sizeof buf, ":%llu: address=0x%04X stored=%02X computed=%02X\n",
-                  static_cast<unsigned long long>(line.number),
-                  r.type == record_type::kData ? r.Address() : r.offset, r.stored, r.computed);
+    // Four digits for a 16-bit address, as the editor's verify gives it; eight above.
+    std::snprintf(buf, sizeof buf,
+                  address > 0xFFFF ? ":%llu: address=0x%08X stored=%02X computed=%02X\n"
+                                   : ":%llu: address=0x%04X stored=%02X computed=%02X\n",
+                  static_cast<unsigned long long>(line.number), address, r.stored, r.computed);
     return name + buf;
 }
 
