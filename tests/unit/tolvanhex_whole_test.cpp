@@ -185,6 +185,23 @@ TEST(Tolvanhex, DoubleDashEndsTheOptions) {
     EXPECT_NE(editor.out.find("record type 04"), std::string::npos) << editor.out;
 }
 
+TEST(Tolvanhex, WrongUsageOfTheWholeFormatsCommandsGivesStatus64) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"info"},
+             {"dump", "a", "b"},
+             {"rewrite", "a"},
+             {"patch", "a"},
+             {"--frobnicate", "info", "a"},
+             // --ignore-checksums belongs to the whole format's commands only.
+             {"--editor", "--ignore-checksums", "patch", "a", "b", "0=00"},
+             {"--help", "info", "a"}}) {
+        const RunResult r = Tool(args);
+        EXPECT_EQ(r.status, 64) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("usage: tolvanhex", 0), 0u) << r.err;
+    }
+}
+
 // ---- patch with no patch ---------------------------------------------------------------------
 
 // The texts a file keeps as they are: whatever the writer might be tempted to normalise.
