@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ':', 0, 0, 0},
         RefusalCase{"TabBeforeTheFirstColon", "\t" + kEof, F::kBadCharacter, 1, 1, -1, '\t', 0, 0,
                     0},
+        // Before the first ':' only two digits make a pair: a digit then another character is
+        // a wrong character, the second one.
+        RefusalCase{"DigitAndLetterBeforeTheFirstColon", "0G" + kEof, F::kBadCharacter, 1, 2, -1,
+                    'G', 0, 0, 0},
+        RefusalCase{"LetterAndDigitBeforeTheFirstColon", "G0" + kEof, F::kBadCharacter, 1, 1, -1,
+                    'G', 0, 0, 0},
         // Lines end at LF, CR LF or a lone CR.
         RefusalCase{"LinesCountedAcrossEveryEnding", "\n\r\r\n\r:0\t" + kEof, F::kBadCharacter, 5,
                     3, -1, '\t', 0, 0, 0},
