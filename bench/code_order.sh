@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# code_order.sh - writes app/tolvan.order, the functions of the editor that start-up with the
-# 64 KiB sample and a typical scroll run, which the link puts next to each other (lld's
+# code_order.sh - writes app/order/FLAVOUR.order, the functions of the editor that start-up with
+# the 64 KiB sample and a typical scroll run, which the link puts next to each other (lld's
 # --symbol-ordering-file, see the top CMakeLists.txt). Code is paged in by 64 kB blocks around
 # each first touch, so start-up code spread over the whole executable makes all of it resident;
 # gathered at the front it takes three or four blocks.
@@ -8,7 +8,17 @@
 #   bench/code_order.sh [-b BUILD_DIR] [-o ORDER_FILE]
 #
 #   -b BUILD_DIR   the build whose app/tolvan is run (default: build)
-#   -o ORDER_FILE  where the list goes (default: app/tolvan.order)
+#   -o ORDER_FILE  where the list goes (default: app/order/FLAVOUR.order, FLAVOUR being the
+#                  build's TOLVAN_CODE_ORDER_FLAVOUR: its -O level, and "-hardened" under a
+#                  distribution's hardening flags)
+#
+# Each flavour inlines and clones other functions, so each has its own list, made from a build
+# of that flavour. The builds people get: the default preset, scripts/run.sh and scripts/test.sh
+# are RelWithDebInfo (O2); scripts/package.sh is Release with dpkg-buildflags (O3-hardened); a
+# plain Release build is O3. After a change that renames start-up functions, make them all:
+#
+#   bench/code_order.sh -b build; bench/code_order.sh -b build-package
+#   bench/code_order.sh -b BUILD_O3    (cmake -B BUILD_O3 -DCMAKE_BUILD_TYPE=Release ...)
 #
 # Runs BUILD_DIR/app/tolvan with the sample under valgrind's callgrind in an X server of its
 # own (Xvfb), sizes the window to 1280 x 960, presses Down 25 times and Up 25 times and leaves
@@ -20,12 +30,12 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
-BUILD="$ROOT/build" ORDER="$ROOT/app/tolvan.order"
+BUILD="$ROOT/build" ORDER=""
 while getopts "b:o:h" opt; do
     case $opt in
     b) BUILD=$OPTARG ;; o) ORDER=$OPTARG ;;
-    h) sed -n '2,17p' "$0"; exit 0 ;;
-    *) sed -n '2,17p' "$0" >&2; exit 64 ;;
+    h) sed -n '2,28p' "$0"; exit 0 ;;
+    *) sed -n '2,28p' "$0" >&2; exit 64 ;;
     esac
 done
 for tool in valgrind callgrind_control Xvfb xdotool; do
@@ -33,6 +43,11 @@ for tool in valgrind callgrind_control Xvfb xdotool; do
 done
 EXE=$(cd "$BUILD/app" 2>/dev/null && pwd)/tolvan
 [ -x "$EXE" ] || { echo "code_order.sh: $BUILD/app/tolvan not built" >&2; exit 66; }
+if [ -z "$ORDER" ]; then
+    FLAVOUR=$(sed -n 's/^TOLVAN_CODE_ORDER_FLAVOUR:INTERNAL=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)
+    [ -n "$FLAVOUR" ] || { echo "code_order.sh: $BUILD has no code order flavour (-o FILE)" >&2; exit 66; }
+    ORDER="$ROOT/app/order/$FLAVOUR.order"
+fi
 
 WORK=$(mktemp -d)
 XVFB_PID="" VG_PID=""

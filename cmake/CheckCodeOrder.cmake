@@ -1,5 +1,5 @@
 # Run with -P after the editor is linked: how many of the functions that the start-up order
-# file ORDER names the executable EXE still has. Names go away as the code changes; the link
+# file ORDER names the executable EXE, linked in the build folder BUILD, still has. Names go away as the code changes; the link
 # stays right (lld passes over names it does not find) but lays less of start-up together, so
 # every name it has lost is said, with how to make it again.
 find_program(TOLVAN_NM nm REQUIRED)
@@ -22,5 +22,5 @@ if(lost GREATER 0)
   list(JOIN shown "\n  " shown)
   message(WARNING "The start-up code order (${ORDER}) is stale: ${lost} of its ${total} "
                   "functions are gone from the editor, for example\n  ${shown}\n"
-                  "Run bench/code_order.sh to make it again.")
+                  "Run bench/code_order.sh -b ${BUILD} to make it again.")
 endif()

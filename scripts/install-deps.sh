@@ -10,8 +10,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # build: a save carries ACLs over through the system's library
   libacl1-dev
-  # build: lld links the editor with its start-up code together (app/tolvan.order)
+  # build: lld links the editor with its start-up code together (app/order/)
   lld
+  # benchmarks: the first-paint probe watches the X server's damage (bench/first_paint.sh)
+  libxdamage-dev
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
   # fonts: monospace grid and the Chinese interface texts
