@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
@@ -22,6 +25,18 @@ class ScrollBarStyle : public QProxyStyle {
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_ScrollBar && bar && option->rect.height() > kScrollBarBand) {
+            // Only the bands the paint reaches: a move of the thumb repaints two small ones.
+            const auto* mine = dynamic_cast<const QtScrollBar*>(widget);
+            const QRect area =
+                mine && !mine->PaintingRect().isEmpty() ? mine->PaintingRect() : option->rect;
+            DrawScrollBarInBands(*baseStyle(), *bar, *painter, widget, area);
+        } else
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
 };
 
 QStyle* SharedStyle() {
@@ -35,6 +50,29 @@ QStyle* SharedStyle() {
 
 } // namespace
 
+void DrawScrollBarInBands(const QStyle& style, const QStyleOptionSlider& option, QPainter& painter,
+                          const QWidget* widget, const QRect& area) {
+    const QRect whole = option.rect;
+    const QRect clip = area & whole;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (int top = whole.top(); top <= whole.bottom(); top += kScrollBarBand) {
+        const QRect band(whole.left(), top, whole.width(),
+                         std::min(kScrollBarBand, whole.bottom() + 1 - top));
+        if (!band.intersects(clip)) continue;
+        // Transparent where the style draws nothing, so what lies below shows as it would.
+        QImage image((QSizeF(band.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter inBand(&image);
+            inBand.setRenderHints(painter.renderHints());
+            inBand.translate(-band.topLeft());
+            style.drawComplexControl(QStyle::CC_ScrollBar, &option, &inBand, widget);
+        }
+        painter.drawImage(band.topLeft(), image);
+    }
+}
+
 QtScrollBar::QtScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
     setStyle(SharedStyle());
@@ -45,6 +83,12 @@ QtScrollBar::QtScrollBar(Qt::Orientation orientation, QWidget* parent)
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int a) { OnAction(a); });
     connect(this, &QAbstractSlider::sliderMoved, this, [this](int p) { OnThumbMoved(p); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { OnThumbReleased(); });
+}
+
+void QtScrollBar::paintEvent(QPaintEvent* event) {
+    m_painting = event->rect();
+    QScrollBar::paintEvent(event);
+    m_painting = QRect();
 }
 
 int QtScrollBar::LargestPosition() const {

@@ -10,6 +10,23 @@
 
 #include <functional>
 
+class QPainter;
+class QStyle;
+class QStyleOptionSlider;
+
+// The most scanlines a scroll bar is drawn in at once (DrawScrollBarInBands).
+inline constexpr int kScrollBarBand = 64;
+
+// Draws the part of the bar option describes that lies in area (the bar's coordinates) as style
+// draws it, in bands of at most kScrollBarBand scanlines, each drawn whole into an image of its
+// own and laid on painter. Qt's raster engine splits every fill of 96 or more scanlines over
+// its thread pool and waits for the parts, and a tall bar's first paint (the groove's
+// gradient, its outline, the thumb) made a dozen such rounds of wake-ups: on a busy machine
+// they held back the window's first frame by several milliseconds. In bands no fill goes
+// there, and every pixel comes out as style alone draws it.
+void DrawScrollBarInBands(const QStyle& style, const QStyleOptionSlider& option, QPainter& painter,
+                          const QWidget* widget, const QRect& area);
+
 class QtScrollBar : public QScrollBar {
   public:
     // code is an SB_* code; position the 32-bit thumb position for the two thumb codes.
@@ -30,6 +47,8 @@ class QtScrollBar : public QScrollBar {
     int LargestPosition() const;
     // Where a part of the bar (a QStyle::SubControl) is drawn, in the bar's coordinates.
     QRect PartRect(int subControl) const;
+    // What the paint under way repaints, in the bar's coordinates; empty outside a paint.
+    QRect PaintingRect() const { return m_painting; }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -37,6 +56,7 @@ class QtScrollBar : public QScrollBar {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void OnAction(int action);
@@ -58,4 +78,5 @@ class QtScrollBar : public QScrollBar {
     bool m_mouseScroll = false; // a button press on the bar is being followed
     int m_pressedControl = 0;   // the part of the bar the press started on
     QPoint m_mousePoint;
+    QRect m_painting;
 };

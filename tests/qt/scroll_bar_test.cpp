@@ -3,8 +3,15 @@
 #include "platform/qt/qt_view_window.h"
 #include "tests/qt/qt_test_support.h"
 
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +185,82 @@ TEST_F(ScrollBarTest, ABarThatIsNotNeededIsHiddenUnlessItIsToBeDisabled) {
     view.SetBar(SB_HORZ, 5, 10, 0);
     EXPECT_TRUE(Bar(SB_HORZ)->isVisible());
     EXPECT_FALSE(Bar(SB_HORZ)->isEnabled());
+}
+
+// A bar drawn in bands must come out as the style draws it in one go, pixel for pixel, over
+// whatever lies below it, wherever its thumb is and however it is pressed, with band
+// boundaries through the thumb and the arrows, and where only a part that starts and ends
+// inside bands is repainted (compared there: the window clips a paint to what it repaints).
+TEST(ScrollBarBands, DrawTheBarAsTheStyleDrawsItWhole) {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int max, page, value;
+        QStyle::SubControl pressed; // SC_None: nothing held
+        QRect area;                 // what is repainted; empty: the whole bar
+    };
+    const int b = kScrollBarBand;
+    const Case cases[] = {
+        {Qt::Vertical, {14, 716}, 4096, 50, 0, QStyle::SC_None, {}},
+        {Qt::Vertical, {14, 716}, 4096, 50, 2000, QStyle::SC_None, {}},
+        {Qt::Vertical, {14, 716}, 4096, 50, 4046, QStyle::SC_None, {}},
+        // A long thumb, across many bands, and one that ends on a band's last scanline.
+        {Qt::Vertical, {14, 716}, 64, 50, 7, QStyle::SC_None, {}},
+        {Qt::Vertical, {16, 2 * b + 1}, 10, 3, 4, QStyle::SC_None, {}},
+        {Qt::Vertical, {16, 3 * b}, 10, 9, 1, QStyle::SC_ScrollBarSlider, {}},
+        {Qt::Vertical, {14, 716}, 4096, 50, 100, QStyle::SC_ScrollBarAddLine, {}},
+        {Qt::Vertical, {14, 716}, 4096, 50, 100, QStyle::SC_ScrollBarSubPage, {}},
+        {Qt::Vertical, {14, 716}, 4096, 50, 1000, QStyle::SC_None, {0, b - 5, 14, 2 * b + 9}},
+        {Qt::Vertical, {14, 716}, 0, 0, 0, QStyle::SC_None, {}}, // nothing to scroll
+        {Qt::Horizontal, {1426, 14}, 255, 80, 30, QStyle::SC_None, {}},
+        {Qt::Horizontal, {1426, 2 * b + 3}, 255, 80, 30, QStyle::SC_ScrollBarSlider, {}},
+    };
+    for (const Case& c : cases) {
+        QScrollBar widget(c.orientation);
+        widget.setStyle(fusion.get());
+        widget.resize(c.size);
+        QStyleOptionSlider option;
+        option.initFrom(&widget);
+        option.rect = QRect(QPoint(0, 0), c.size);
+        option.orientation = c.orientation;
+        if (c.orientation == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+        option.minimum = 0;
+        option.maximum = std::max(c.max - c.page + 1, 0);
+        option.pageStep = c.page;
+        option.singleStep = 1;
+        option.sliderPosition = option.sliderValue = c.value;
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = c.pressed;
+        if (c.pressed != QStyle::SC_None) option.state |= QStyle::State_Sunken;
+        if (c.max == 0) option.state &= ~QStyle::State_Enabled;
+
+        const QRect area = c.area.isEmpty() ? option.rect : c.area;
+        // Below the bar: a gradient, so that anything the bands let through or cover shows.
+        auto paint = [&](bool inBands) {
+            QImage image(c.size, QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient below(0, 0, c.size.width(), c.size.height());
+            below.setColorAt(0, Qt::darkCyan);
+            below.setColorAt(1, Qt::yellow);
+            painter.fillRect(image.rect(), below);
+            if (inBands)
+                DrawScrollBarInBands(*fusion, option, painter, &widget, area);
+            else
+                fusion->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &widget);
+            return image;
+        };
+        const QImage whole = paint(false), banded = paint(true);
+        int differ = 0;
+        QPoint first(-1, -1);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (whole.pixel(x, y) != banded.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(differ, 0) << c.size.width() << "x" << c.size.height() << " value " << c.value
+                             << " pressed " << c.pressed << ": first at " << first.x() << ","
+                             << first.y();
+    }
 }
 
 } // namespace
