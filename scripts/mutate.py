@@ -15,7 +15,8 @@ when the build passes and a test fails or runs past its time; it is not built wh
 does not compile (a '<' that opens a template, say), and it survives when every test passes.
 Survivors are printed with their file, line and change: each is either a missing test or a
 change that cannot alter what the program does (an equivalent mutant), which the reader must
-judge. A tool to run by hand, not a CI step; a run over doc/, view/ and tools/ takes about an
+judge. Only the unit tests run: code that only the Qt tests check (the accessible text of
+view/accessible.cpp, say) survives here whatever those tests would say. A tool to run by hand, not a CI step; a run over doc/, view/ and tools/ takes about an
 hour with -j 4 (--sample takes fewer mutants, picked at random with --seed).
 """
 import argparse
