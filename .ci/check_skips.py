@@ -8,8 +8,11 @@ tests kept: --test-output-size-passed). A skip is either a whole ctest entry rep
 (exit status 77, or a GoogleTest case run as an entry of its own) or one GoogleTest case that
 skipped inside an entry that runs many (the end-to-end programs). ALLOWED lists one skip a line,
 "ENTRY" or "ENTRY/CASE", each with a comment that says why it may skip; anything after a '#' is
-a comment. Every skip not listed is printed with its reason and fails the run.
+a comment, and '*' in an entry stands for any text. A value-parameterized GoogleTest entry is
+matched by its name without the "  # GetParam() = ..." that ctest appends. Every skip not
+listed is printed with its reason and fails the run.
 """
+import fnmatch
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -21,13 +24,17 @@ GTEST_SKIP = re.compile(r": Skipped$")
 
 
 def read_allowed(path):
-    allowed = set()
+    allowed = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             entry = line.split("#", 1)[0].strip()
             if entry:
-                allowed.add(entry)
+                allowed.append(entry)
     return allowed
+
+
+def is_allowed(name, allowed):
+    return any(fnmatch.fnmatchcase(name, entry) for entry in allowed)
 
 
 def case_skips(output):
@@ -68,14 +75,14 @@ def main():
     seen = 0
     for case in cases:
         seen += 1
-        name = case.get("name")
+        name = case.get("name").split("  # ", 1)[0]
         output = "".join(e.text or "" for e in case.iter("system-out"))
         if case.get("status") == "notrun" or case.find("skipped") is not None:
-            if name not in allowed:
+            if not is_allowed(name, allowed):
                 refused.append(f"{name}: skipped: {entry_reason(output)}")
             continue
         for gcase, why in case_skips(output):
-            if f"{name}/{gcase}" not in allowed and gcase != name:
+            if not is_allowed(f"{name}/{gcase}", allowed) and gcase != name:
                 refused.append(f"{name}/{gcase}: skipped: {why}")
     if seen == 0:
         sys.exit(f"{results}: no test results in it")
