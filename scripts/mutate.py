@@ -100,7 +100,7 @@ class Worker:
              "-DCMAKE_BUILD_TYPE=Debug", "-DTOLVAN_GUI=OFF", "-DTOLVAN_BENCH=OFF",
              "-DBUILD_TESTING=ON", "-DCMAKE_CXX_FLAGS=-O0 -w"], check=True)
         if not self.make() or not self.tests_pass():
-            sys.exit("the unmutated tree does not build or pass its unit tests")
+            raise RuntimeError("the unmutated tree does not build or pass its unit tests")
 
     def make(self):
         return run(["cmake", "--build", self.build, "-j2", "--target", "unit_tests",
@@ -160,7 +160,9 @@ def main():
     lock = threading.Lock()
     results = {"killed": [], "survived": [], "not built": []}
     try:
-        workers = [Worker(base, i) for i in range(args.j)]
+        # The trees are copied and built at once, each with its own build folder.
+        with ThreadPoolExecutor(args.j) as pool:
+            workers = list(pool.map(lambda i: Worker(base, i), range(args.j)))
         free = list(workers)
 
         def attempt(mutant):
