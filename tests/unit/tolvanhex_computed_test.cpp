@@ -264,9 +264,13 @@ TEST_P(ComputedRefusal, SaysWhyWithItsStatusAndWritesNothing) {
     const RunResult r = tolvanhex_test::Tool(args);
     EXPECT_EQ(r.status, c.status);
     std::string message = "tolvanhex: " + c.message + "\n";
-    for (std::size_t at; (at = message.find("IN")) != std::string::npos;)
+    // Each search goes on after the text put in, which may itself hold "IN" or "DIR/" (a
+    // temporary folder's random name): searching it again would never end.
+    for (std::size_t at = 0; (at = message.find("IN", at)) != std::string::npos;
+         at += (dir / "in.hex").string().size())
         message.replace(at, 2, (dir / "in.hex").string());
-    for (std::size_t at; (at = message.find("DIR/")) != std::string::npos;)
+    for (std::size_t at = 0; (at = message.find("DIR/", at)) != std::string::npos;
+         at += dir.path().string().size())
         message.replace(at, 3, dir.path().string());
     EXPECT_EQ(r.err, message);
     EXPECT_EQ(r.out, "");
