@@ -35,31 +35,30 @@
 #include <time.h>
 #include <unistd.h>
 
-static long long now_ns(void)
-{
+static long long now_ns(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-static int ignore_x_errors(Display *d, XErrorEvent *e)
-{
+static int ignore_x_errors(Display* d, XErrorEvent* e) {
     (void)d;
     (void)e;
     return 0; /* windows may go away between their creation and our requests */
 }
 
-static double ms(long long t, long long t0) { return t ? (t - t0) / 1e6 : -1.0; }
+static double ms(long long t, long long t0) {
+    return t ? (t - t0) / 1e6 : -1.0;
+}
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: first_paint TIMEOUT_MS CMD [ARGS...]\n");
         return 64;
     }
     long timeout_ms = atol(argv[1]);
     int verbose = getenv("FIRST_PAINT_VERBOSE") != NULL;
-    Display *d = XOpenDisplay(NULL);
+    Display* d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "first_paint: cannot open display\n");
         return 69;
@@ -75,8 +74,7 @@ int main(int argc, char **argv)
     XSync(d, False);
 
     long long t0 = now_ns();
-    if (verbose)
-        fprintf(stderr, "first_paint: t0 %lld ns (CLOCK_MONOTONIC)\n", t0);
+    if (verbose) fprintf(stderr, "first_paint: t0 %lld ns (CLOCK_MONOTONIC)\n", t0);
     pid_t child = fork();
     if (child < 0) {
         perror("first_paint: fork");
@@ -86,7 +84,7 @@ int main(int argc, char **argv)
         setsid();
         /* The program's output goes to $FIRST_PAINT_LOG or nowhere: it must not hold the
          * pipe that a caller reads this probe's line from. */
-        const char *log = getenv("FIRST_PAINT_LOG");
+        const char* log = getenv("FIRST_PAINT_LOG");
         int null = open("/dev/null", O_RDONLY);
         int out = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (null >= 0) {
@@ -130,12 +128,10 @@ int main(int argc, char **argv)
                                 (unsigned long)mapped, width, height);
                 }
             } else if (ev.type == damage_event + XDamageNotify) {
-                XDamageNotifyEvent *de = (XDamageNotifyEvent *)&ev;
+                XDamageNotifyEvent* de = (XDamageNotifyEvent*)&ev;
                 /* An empty box comes when the window is made: nothing drawn yet. */
-                if (mapped && de->drawable == mapped && de->area.width > 0 &&
-                    de->area.height > 0) {
-                    if (!t_first)
-                        t_first = t;
+                if (mapped && de->drawable == mapped && de->area.width > 0 && de->area.height > 0) {
+                    if (!t_first) t_first = t;
                     if (de->area.x <= 0 && de->area.y <= 0 &&
                         de->area.x + de->area.width >= width &&
                         de->area.y + de->area.height >= height)
@@ -143,12 +139,11 @@ int main(int argc, char **argv)
                 }
                 if (verbose)
                     fprintf(stderr, "first_paint: %.2f ms damage on 0x%lx: %dx%d+%d+%d\n",
-                            ms(t, t0), (unsigned long)de->drawable, de->area.width,
-                            de->area.height, de->area.x, de->area.y);
+                            ms(t, t0), (unsigned long)de->drawable, de->area.width, de->area.height,
+                            de->area.x, de->area.y);
             }
         }
-        if (t_full)
-            break;
+        if (t_full) break;
         if (waitpid(child, &status, WNOHANG) == child) {
             printf("pid=%d map_ms=%.2f first_damage_ms=%.2f full_damage_ms=-1 w=%d h=%d\n",
                    (int)child, ms(t_map, t0), ms(t_first, t0), width, height);
@@ -163,7 +158,7 @@ int main(int argc, char **argv)
         struct pollfd p = {fd, POLLIN, 0};
         poll(&p, 1, left > 20000000LL ? 20 : (int)(left / 1000000LL) + 1);
     }
-    printf("pid=%d map_ms=%.2f first_damage_ms=%.2f full_damage_ms=%.2f w=%d h=%d\n",
-           (int)child, ms(t_map, t0), ms(t_first, t0), ms(t_full, t0), width, height);
+    printf("pid=%d map_ms=%.2f first_damage_ms=%.2f full_damage_ms=%.2f w=%d h=%d\n", (int)child,
+           ms(t_map, t0), ms(t_first, t0), ms(t_full, t0), width, height);
     return 0;
 }
