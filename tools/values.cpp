@@ -1,5 +1,7 @@
 #include "tools/values.h"
 
+#include "platform/core/file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,25 +119,34 @@ const char* KindOf(mode_t mode) {
 }
 
 // The bytes of a regular file or a pipe. A device is not opened at all: what it gives has no
-// end, and opening some has effects of its own.
+// end, and opening some has effects of its own. The path is looked at through a descriptor that
+// only names it (opening a FIFO so does not wait for a writer, nor a device run its open), and
+// reached as the inputs are, so that a path longer than the system takes whole works here too.
 ValueError ReadFileValue(const std::string& path, std::vector<unsigned char>& bytes) {
     if (path.empty()) return Usage("no path after file:");
     const std::string name = "file:" + path;
     auto refused = [&](int err) {
         return ValueError{"cannot read " + path + ": " + std::strerror(err), err};
     };
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return refused(errno);
+    {
+        const Closer named{OpenPath(path, O_PATH | O_CLOEXEC)};
+        if (named.fd < 0) return refused(errno);
+        if (::fstat(named.fd, &st) != 0) return refused(errno);
+    }
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
         return ValueError{"cannot read " + path + ": " + KindOf(st.st_mode) +
                               " (file: takes a regular file or a pipe)",
                           EINVAL};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const Closer closer{OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    const int fd = closer.fd;
     if (fd < 0) return refused(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     // The path may have been swapped for something else between the two looks.
     if (::fstat(fd, &st) != 0) return refused(errno);
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -181,3 +184,39 @@ TEST(FileValue, AFileLongerThanTheLimitIsRefusedNotCut) {
 }
 
 } // namespace
+
+// A path longer than the system takes whole (the inputs are opened from the folder that holds
+// them, reached one name at a time) is read by file: as well, and what lies at its end is still
+// looked at before it is read.
+TEST(FileValue, APathLongerThanTheSystemTakesWholeIsRead) {
+    file_test::TempDir dir;
+    std::filesystem::path folder = dir.path();
+    {
+        int at = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+        ASSERT_GE(at, 0);
+        while (folder.string().size() <= PATH_MAX) {
+            const std::string part(250, 'd');
+            ASSERT_EQ(::mkdirat(at, part.c_str(), 0755), 0);
+            const int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY);
+            ::close(at);
+            ASSERT_GE(next, 0);
+            at = next;
+            folder /= part;
+        }
+        const int out = ::openat(at, "key.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::write(out, "\xA5\x5A", 2), 2);
+        ::close(out);
+        ASSERT_EQ(::mkdirat(at, "sub", 0755), 0);
+        ::close(at);
+    }
+    Value v;
+    const ValueError e = ParseValue("file:" + (folder / "key.bin").string(), v);
+    ASSERT_EQ(e.why, "");
+    EXPECT_EQ(v.bytes, B({0xA5, 0x5A}));
+
+    const ValueError folderValue = ParseValue("file:" + (folder / "sub").string(), v);
+    EXPECT_NE(folderValue.why.find("a directory"), std::string::npos) << folderValue.why;
+    const ValueError missing = ParseValue("file:" + (folder / "nothing").string(), v);
+    EXPECT_EQ(missing.err, ENOENT) << missing.why;
+}
