@@ -20,8 +20,11 @@ struct Kept {
     std::uint64_t line = 0;
     std::string text; // the line, ending included
     std::uint8_t type = 0;
-    std::uint64_t address = 0; // data: the address of its first byte
-    std::string data;          // its bytes
+    // data: the addresses its bytes lie at (two stretches when they wrap in their segment or
+    // past 0xFFFFFFFF)
+    AddressPiece pieces[2]{};
+    int pieceCount = 0;
+    std::string data; // its bytes
     bool matched = false;
 };
 
@@ -44,10 +47,14 @@ int Read(const std::string& path, bool layout, Image& image) {
                 image.bytes.Add(p[i].address, r.data + p[i].first, p[i].length, line.number);
             }
         }
-        if (layout)
-            image.records.push_back({line.number, std::string(line.text), r.type,
-                                     r.type == record_type::kData ? r.Address(0) : 0,
-                                     std::string(reinterpret_cast<const char*>(r.data), r.count)});
+        if (layout) {
+            Kept& kept = image.records.emplace_back();
+            kept.line = line.number;
+            kept.text = line.text;
+            kept.type = r.type;
+            if (r.type == record_type::kData) kept.pieceCount = r.Pieces(kept.pieces);
+            kept.data.assign(reinterpret_cast<const char*>(r.data), r.count);
+        }
         return true;
     });
     if (end == WalkEnd::kMalformed) return kDiffTrouble;
@@ -181,13 +188,14 @@ void CompareBytes(const Image& a, const Image& b, Report& report) {
     }
 }
 
-// Whether both files hold every address of [start, start + n) with the same bytes.
-bool SameBytes(const Image& a, const Image& b, std::uint64_t start, std::uint64_t n) {
-    for (std::uint64_t k = 0; k < n; ++k) {
-        const std::uint8_t* x = a.At(start + k);
-        const std::uint8_t* y = b.At(start + k);
-        if (!x || !y || *x != *y) return false;
-    }
+// Whether both files hold every address of a data record with the same bytes.
+bool SameBytes(const Image& a, const Image& b, const Kept& r) {
+    for (int i = 0; i < r.pieceCount; ++i)
+        for (std::uint64_t k = 0; k < r.pieces[i].length; ++k) {
+            const std::uint8_t* x = a.At(r.pieces[i].address + k);
+            const std::uint8_t* y = b.At(r.pieces[i].address + k);
+            if (!x || !y || *x != *y) return false;
+        }
     return true;
 }
 
@@ -220,11 +228,18 @@ std::string HowLinesDiffer(const std::string& x, const std::string& y) {
     return s;
 }
 
-std::string Range(std::uint64_t start, std::size_t n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "0x%08llX-0x%08llX", static_cast<unsigned long long>(start),
-                  static_cast<unsigned long long>(start + n - 1));
-    return buf;
+// The addresses a data record's bytes lie at.
+std::string Range(const Kept& r) {
+    std::string s;
+    for (int i = 0; i < r.pieceCount; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s0x%08llX-0x%08llX", i ? " and " : "",
+                      static_cast<unsigned long long>(r.pieces[i].address),
+                      static_cast<unsigned long long>(std::uint64_t{r.pieces[i].address} +
+                                                      r.pieces[i].length - 1));
+        s += buf;
+    }
+    return s;
 }
 
 std::string Where(const Image& image, const Kept& r) {
@@ -253,7 +268,11 @@ std::string Describe(const Kept& r) {
 void CompareLayout(Image& a, Image& b, Report& report) {
     std::multimap<std::string, std::size_t> inB;
     auto key = [](const Kept& r) {
-        return std::to_string(r.type) + ":" + std::to_string(r.address) + ":" + r.data;
+        std::string k = std::to_string(r.type);
+        for (int i = 0; i < r.pieceCount; ++i)
+            k += ":" + std::to_string(r.pieces[i].address) + "+" +
+                 std::to_string(r.pieces[i].length);
+        return k + ":" + r.data;
     };
     for (std::size_t k = 0; k < b.records.size(); ++k)
         inB.emplace(key(b.records[k]), k);
@@ -264,19 +283,17 @@ void CompareLayout(Image& a, Image& b, Report& report) {
         inB.erase(it);
         x.matched = y.matched = true;
         if (x.text != y.text)
-            report.Layout(
-                Where(a, x) + " and " + Where(b, y) + ": " +
-                (x.type == record_type::kData ? Range(x.address, x.data.size()) : Describe(x)) +
-                " alike, lines differ in " + HowLinesDiffer(x.text, y.text));
+            report.Layout(Where(a, x) + " and " + Where(b, y) + ": " +
+                          (x.type == record_type::kData ? Range(x) : Describe(x)) +
+                          " alike, lines differ in " + HowLinesDiffer(x.text, y.text));
     }
     for (const auto& [self, other] : {std::pair<Image*, Image*>{&a, &b}, {&b, &a}})
         for (const Kept& x : self->records) {
             if (x.matched) continue;
             if (x.type == record_type::kData) {
-                if (x.data.empty() || !SameBytes(*self, *other, x.address, x.data.size())) continue;
-                report.Layout(Where(*self, x) + ": " + Range(x.address, x.data.size()) +
-                              " holds the same bytes as " + other->name +
-                              ", which has no record of just these addresses");
+                if (x.data.empty() || !SameBytes(*self, *other, x)) continue;
+                report.Layout(Where(*self, x) + ": " + Range(x) + " holds the same bytes as " +
+                              other->name + ", which has no record of just these addresses");
             } else {
                 report.Layout(Where(*self, x) + ": " + Describe(x) + " has none like it in " +
                               other->name);

@@ -417,7 +417,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "layout b.hex:3: 0x08000008-0x0800000F holds the same bytes as a.hex, which "
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
-                 "b.hex, 5 records laid out differently\n"}),
+                 "b.hex, 5 records laid out differently\n"},
+        // A record whose bytes wrap, in its segment or past the top address, holds them at both
+        // ends, and is compared there.
+        DiffCase{"LayoutOfARecordThatWrapsInItsSegment", Data(0xFFF8, 16) + kEnd,
+                 Data(0xFFF8, 8) + Data(0, 8, 8) + kEnd, "--layout", 1,
+                 "layout a.hex:1: 0x0000FFF8-0x0000FFFF and 0x00000000-0x00000007 holds the "
+                 "same bytes as b.hex, which has no record of just these addresses\n"
+                 "layout b.hex:1: 0x0000FFF8-0x0000FFFF holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "layout b.hex:2: 0x00000000-0x00000007 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 3 records laid out differently\n"},
+        DiffCase{"LayoutOfARecordThatWrapsPastTheTopAddress",
+                 Rec(4, 0, {0xFF, 0xFF}) + Data(0xFFF8, 16) + kEnd,
+                 Rec(4, 0, {0xFF, 0xFF}) + Data(0xFFF8, 8) + Rec(4, 0, {0, 0}) + Data(0, 8, 8) +
+                     kEnd,
+                 "--layout", 1,
+                 "layout a.hex:2: 0xFFFFFFF8-0xFFFFFFFF and 0x00000000-0x00000007 holds the "
+                 "same bytes as b.hex, which has no record of just these addresses\n"
+                 "layout b.hex:2: 0xFFFFFFF8-0xFFFFFFFF holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "layout b.hex:3: record type 04 (extended linear address, 00 00) has none like "
+                 "it in a.hex\n"
+                 "layout b.hex:4: 0x00000000-0x00000007 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 4 records laid out differently\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiffTrouble, IsStatusTwoOrMoreAsCmpGivesIt) {
