@@ -2,11 +2,11 @@
 // "123456789"), the same value however its bytes are fed, and the value other programs give on
 // the same bytes (python's zlib and crcmod, srec_cat).
 #include "file_test_support.h"
+#include "tolvanhex_test_support.h"
 #include "tools/checksums.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 namespace {
@@ -24,14 +24,6 @@ std::uint32_t Of(ChecksumKind kind, const std::string& bytes) {
     Checksum c(kind);
     c.Update(U(bytes), bytes.size());
     return c.Value();
-}
-
-std::string Random(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(n, '\0');
-    for (char& b : s)
-        b = static_cast<char>(random() & 0xFF);
-    return s;
 }
 
 struct CheckValue {
@@ -82,7 +74,8 @@ TEST(Checksums, EveryOneIsNamedAndEachNameFindsItsOwn) {
 // Fed in two pieces at every split, in single bytes, or with a run of one byte as Fill: the
 // eight-byte steps and the byte-by-byte tail must give what one call gives.
 TEST(Checksums, AnyWayOfFeedingTheBytesGivesOneValue) {
-    const std::string data = Random(67, 1) + std::string(5000, '\xA5') + Random(13, 2);
+    const std::string data = tolvanhex_test::RandomBytes(67, 1) + std::string(5000, '\xA5') +
+                             tolvanhex_test::RandomBytes(13, 2);
     for (const tolvanhex::ChecksumInfo& info : tolvanhex::Checksums()) {
         const std::uint32_t whole = Of(info.kind, data);
         for (std::size_t split = 0; split <= 67; ++split) {
@@ -136,8 +129,9 @@ TEST(Checksums, AgreeWithPythonsZlibAndCrcmod) {
     file_test::TempDir dir;
     std::vector<std::string> samples;
     for (std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 255, 4099})
-        samples.push_back(Random(n, static_cast<unsigned>(n) + 7));
-    samples.push_back(Random(100000, 3) + std::string(70000, '\0') + std::string(3000, '\xFF'));
+        samples.push_back(tolvanhex_test::RandomBytes(n, static_cast<unsigned>(n) + 7));
+    samples.push_back(tolvanhex_test::RandomBytes(100000, 3) + std::string(70000, '\0') +
+                      std::string(3000, '\xFF'));
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         paths.push_back((dir / ("s" + std::to_string(i))).string());

@@ -17,15 +17,13 @@ using file_test::ReadAll;
 using file_test::RunResult;
 using file_test::TempDir;
 using file_test::WriteAll;
+using tolvanhex_test::LinesWithEndings;
 using tolvanhex_test::Rec;
 using tolvanhex_test::Shell;
 namespace fs = std::filesystem;
 
 std::vector<unsigned> Counting(unsigned from, unsigned n) {
-    std::vector<unsigned> v;
-    for (unsigned i = 0; i < n; ++i)
-        v.push_back((from + i * 7) & 0xFF);
-    return v;
+    return tolvanhex_test::Counting(from, n, 7);
 }
 
 // Lines, 1-based:
@@ -38,20 +36,9 @@ std::string Fixture() {
            Rec(0, 0x30, Counting(4, 16)) + ":00000001FF";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end == std::string::npos ? end : end + 1 - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
 // The 1-based numbers of the lines of out that differ from in's; both have the same lines.
 std::vector<int> ChangedLines(const std::string& in, const std::string& out) {
-    const auto a = Lines(in), b = Lines(out);
+    const auto a = LinesWithEndings(in), b = LinesWithEndings(out);
     EXPECT_EQ(a.size(), b.size());
     std::vector<int> changed;
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -349,7 +336,7 @@ TEST(TypedPatch, FileAndIntegerValuesLandWhereTheySayAndTheEditorsReaderTakesNoC
     const std::string out = ReadAll(dir / "out.hex");
     // 0xFFFA-0x0003 runs from line 2 over the 04 record into line 4.
     EXPECT_EQ(ChangedLines(Fixture(), out), (std::vector<int>{2, 4, 6}));
-    const auto lines = Lines(out);
+    const auto lines = LinesWithEndings(out);
     EXPECT_EQ(lines[1].substr(9 + 20, 12), "010203040506");
     EXPECT_EQ(lines[3].substr(9, 8), "0708090a"); // the line's own lower case
     EXPECT_EQ(lines[5].substr(9, 16), "1122334455667788");
@@ -364,7 +351,7 @@ TEST(TypedPatch, FileAndIntegerValuesLandWhereTheySayAndTheEditorsReaderTakesNoC
     const RunResult typed = tolvanhex_test::Tool({"--editor", "patch", (dir / "small.hex").string(),
                                                   (dir / "e.hex").string(), "@4=u16be:0xBEEF"});
     ASSERT_EQ(typed.status, 0) << typed.err;
-    EXPECT_EQ(Lines(ReadAll(dir / "e.hex"))[0].substr(9 + 8, 4), "BEEF");
+    EXPECT_EQ(LinesWithEndings(ReadAll(dir / "e.hex"))[0].substr(9 + 8, 4), "BEEF");
 }
 
 } // namespace

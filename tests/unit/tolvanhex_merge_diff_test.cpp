@@ -15,23 +15,17 @@ using file_test::ReadAll;
 using file_test::RunResult;
 using file_test::TempDir;
 using file_test::WriteAll;
+using tolvanhex_test::Counting;
 using tolvanhex_test::Rec;
 using tolvanhex_test::Shell;
 namespace fs = std::filesystem;
-
-std::vector<unsigned> Counting(unsigned from, unsigned n) {
-    std::vector<unsigned> v;
-    for (unsigned i = 0; i < n; ++i)
-        v.push_back((from + i) & 0xFF);
-    return v;
-}
 
 std::string Data(unsigned offset, unsigned n, unsigned first = 0, const char* ending = "\r\n",
                  bool lower = false) {
     return Rec(0, offset, Counting(first, n), ending, lower);
 }
 
-const std::string kEnd = ":00000001FF\r\n";
+const std::string& kEnd = tolvanhex_test::kEof;
 const std::string kEndLf = ":00000001FF\n";
 const std::string kSeg3000 = Rec(2, 0, {0x30, 0x00});
 const std::string kLin0800 = Rec(4, 0, {0x08, 0x00});

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 namespace {
@@ -20,36 +19,6 @@ using tolvanhex_test::kEof;
 using tolvanhex_test::Record;
 using tolvanhex_test::Tool;
 namespace fs = std::filesystem;
-
-std::string Bytes(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(n, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
-
-// A data record line holding exactly these bytes.
-std::string RecordOf(unsigned address, const std::vector<unsigned>& bytes) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ":%02zX%04X00", bytes.size(), address);
-    std::string line = buf;
-    unsigned sum = static_cast<unsigned>(bytes.size()) + (address >> 8) + (address & 0xFF);
-    for (unsigned b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        line += buf;
-        sum += b;
-    }
-    std::snprintf(buf, sizeof buf, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    return line + buf;
-}
-
-std::vector<unsigned> Counting(unsigned from, unsigned n) {
-    std::vector<unsigned> v;
-    for (unsigned i = 0; i < n; ++i)
-        v.push_back(from + i);
-    return v;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -126,7 +95,7 @@ class PatchAFileOf : public ::testing::TestWithParam<MadeFile> {
 TEST_P(PatchAFileOf, ChangesOnlyThePatchedRecordsAndBytes) {
     const MadeFile& m = GetParam();
     TempDir dir;
-    const std::string bytes = Bytes(1000, m.perRecord);
+    const std::string bytes = tolvanhex_test::RandomBytes(1000, m.perRecord);
     const fs::path in = Make(dir, bytes);
     const fs::path rewritten = dir / "rewritten.hex";
     const fs::path patched = dir / "patched.hex";
@@ -250,22 +219,24 @@ TEST(Tolvanhex, PatchesThatFitLandAcrossRecordsWhoseAddressesFollowOn) {
     // Across lines 1 and 2 by address, and the image's last two bytes by offset.
     const RunResult r = Tool({"--editor", "patch", in.string(), "-", "@0xE=A1A2A3A4", "46=B1B2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<unsigned> first = Counting(0, 16);
+    std::vector<unsigned> first = tolvanhex_test::Counting(0, 16);
     first[14] = 0xA1;
     first[15] = 0xA2;
-    std::vector<unsigned> second = Counting(16, 16);
+    std::vector<unsigned> second = tolvanhex_test::Counting(16, 16);
     second[0] = 0xA3;
     second[1] = 0xA4;
-    EXPECT_EQ(r.out, RecordOf(0x0000, first) + RecordOf(0x0010, second) + Record(8, 0x0100, 32) +
-                         Record(4, 0x0104, 40) + RecordOf(0x0200, {44, 45, 0xB1, 0xB2}) + kEof);
+    EXPECT_EQ(r.out, tolvanhex_test::Rec(0, 0x0000, first) +
+                         tolvanhex_test::Rec(0, 0x0010, second) + Record(8, 0x0100, 32) +
+                         Record(4, 0x0104, 40) +
+                         tolvanhex_test::Rec(0, 0x0200, {44, 45, 0xB1, 0xB2}) + kEof);
 
     // An empty record between two whose addresses follow on holds no bytes and does not
     // break the run, wherever its own address points.
     WriteAll(in, Record(4, 0x0000) + Record(0, 0x0FF0) + Record(4, 0x0004, 4) + kEof);
     const RunResult empty = Tool({"--editor", "patch", in.string(), "-", "@2=CCCCCCCC"});
     EXPECT_EQ(empty.status, 0) << empty.err;
-    EXPECT_EQ(empty.out, RecordOf(0x0000, {0, 1, 0xCC, 0xCC}) + Record(0, 0x0FF0) +
-                             RecordOf(0x0004, {0xCC, 0xCC, 6, 7}) + kEof);
+    EXPECT_EQ(empty.out, tolvanhex_test::Rec(0, 0x0000, {0, 1, 0xCC, 0xCC}) + Record(0, 0x0FF0) +
+                             tolvanhex_test::Rec(0, 0x0004, {0xCC, 0xCC, 6, 7}) + kEof);
 }
 
 struct Malformed {

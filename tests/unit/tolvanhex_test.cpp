@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -374,14 +373,6 @@ TEST(Tolvanhex, AnOutputFailingPartWayKeepsTheOldFile) {
 
 // ---- files made by objcopy -----------------------------------------------------------------
 
-std::string Bytes(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(n, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -415,7 +406,7 @@ class Objcopy : public ::testing::TestWithParam<std::size_t> {
 TEST_P(Objcopy, ItsFilesPassThroughRewriteUnchanged) {
     const std::size_t size = GetParam();
     TempDir dir;
-    const std::string bytes = Bytes(size, static_cast<unsigned>(size));
+    const std::string bytes = tolvanhex_test::RandomBytes(size, static_cast<unsigned>(size));
     WriteAll(dir / "image.bin", bytes);
     ASSERT_EQ(file_test::Run({"objcopy", "-I", "binary", "-O", "ihex", (dir / "image.bin").string(),
                               (dir / "image.hex").string()})

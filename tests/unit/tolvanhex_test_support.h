@@ -1,12 +1,15 @@
 // Running the headless companion from its tests: as a program with arguments, through a shell
 // (pipes, redirections, FIFOs), as another user, or under a file-size limit with SIGXFSZ left
-// at its default; and Intel HEX records at chosen addresses.
+// at its default; Intel HEX records at chosen addresses, and the bytes and lines the tests
+// build them from and read them back as.
 #pragma once
 
 #include "file_test_support.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,36 @@ inline std::string Rec(unsigned type, unsigned offset, const std::vector<unsigne
     }
     std::snprintf(buf, sizeof buf, lower ? "%02x" : "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
     return line + buf + ending;
+}
+
+// n bytes of a pseudo-random sequence that the seed fixes.
+inline std::string RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(n, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// n byte values from `from` on, `step` apart, modulo 256.
+inline std::vector<unsigned> Counting(unsigned from, unsigned n, unsigned step = 1) {
+    std::vector<unsigned> v;
+    for (unsigned i = 0; i < n; ++i)
+        v.push_back((from + i * step) & 0xFF);
+    return v;
+}
+
+// The lines of a text, each with its ending (the last one may have none).
+inline std::vector<std::string> LinesWithEndings(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        nl = nl == std::string::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(at, nl - at));
+        at = nl;
+    }
+    return lines;
 }
 
 } // namespace tolvanhex_test

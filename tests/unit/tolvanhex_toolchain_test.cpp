@@ -68,15 +68,6 @@ unsigned char f(unsigned char i) { return tab[i]; }
 void main(void) { volatile unsigned char x = 0; for (;;) x = f(x & 15); }
 )";
 
-std::string Random(std::size_t n, unsigned seed) {
-    std::string s(n, '\0');
-    for (char& c : s) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return s;
-}
-
 bool OutOfOrder(const hex_reference::Decoded& d) {
     for (std::size_t i = 1; i < d.order.size(); ++i)
         if (d.order[i] < d.order[i - 1]) return true;
@@ -147,7 +138,7 @@ const Toolchain kToolchains[] = {
     {"SrecCat",
      {"srec_cat"},
      [](const fs::path& dir, fs::path& hex) {
-         WriteAll(dir / "in.bin", Random(70000, 7));
+         WriteAll(dir / "in.bin", tolvanhex_test::RandomBytes(70000, 7));
          hex = dir / "in.hex";
          return Step({"srec_cat", (dir / "in.bin").string(), "-binary", "-offset", "0x0800FF00",
                       "-o", hex.string(), "-intel"});
@@ -158,7 +149,7 @@ const Toolchain kToolchains[] = {
     {"ObjcopyCrLf",
      {"objcopy"},
      [](const fs::path& dir, fs::path& hex) {
-         WriteAll(dir / "in.bin", Random(5000, 11));
+         WriteAll(dir / "in.bin", tolvanhex_test::RandomBytes(5000, 11));
          hex = dir / "in.hex";
          return Step(
              {"objcopy", "-I", "binary", "-O", "ihex", (dir / "in.bin").string(), hex.string()});
@@ -167,18 +158,6 @@ const Toolchain kToolchains[] = {
          EXPECT_NE(text.find(":00000001FF\r\n"), std::string::npos) << "CR LF";
      }},
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t nl = text.find('\n', at);
-        nl = nl == std::string::npos ? text.size() : nl + 1;
-        lines.push_back(text.substr(at, nl - at));
-        at = nl;
-    }
-    return lines;
-}
 
 class ToolchainFile : public ::testing::TestWithParam<Toolchain> {};
 
@@ -230,7 +209,8 @@ TEST_P(ToolchainFile, IsPatchedInTheTouchedLinesOnlyAndWhereTheFormatSays) {
     EXPECT_TRUE(after.bytes == expected);
 
     // Line by line: the same lines, of the same lengths, and only the touched ones differ.
-    const std::vector<std::string> was = Lines(text), is = Lines(patched);
+    const std::vector<std::string> was = tolvanhex_test::LinesWithEndings(text),
+                                   is = tolvanhex_test::LinesWithEndings(patched);
     ASSERT_EQ(was.size(), is.size());
     std::set<int> changed;
     for (std::size_t i = 0; i < was.size(); ++i) {

@@ -35,7 +35,7 @@ std::string L(const std::string& digits, const char* ending = "\r\n", bool lower
     return line + ending;
 }
 
-const std::string kEnd = ":00000001FF\r\n";
+const std::string& kEnd = tolvanhex_test::kEof;
 
 // ---- refused patches -------------------------------------------------------------------------
 
