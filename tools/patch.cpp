@@ -8,13 +8,6 @@ namespace tolvanhex {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
@@ -22,20 +15,20 @@ std::string Quoted(const std::string& s) {
 // Offsets and addresses beyond this are no place in any image and are refused as such.
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
 
-// A number in decimal, or in hexadecimal after 0x. Empty, or why not.
+// The offset or address before '='. Empty, or why not.
 std::string ParseNumber(const std::string& s, const char* what, std::uint64_t& value) {
-    value = 0;
-    if (s.empty()) return std::string("no ") + what + " before '='";
-    const bool hex = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    const std::size_t first = hex ? 2 : 0;
-    if (first == s.size()) return Quoted(s) + " has no digits after 0x";
-    for (std::size_t i = first; i < s.size(); ++i) {
-        const int d = hex ? HexValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
-        if (d < 0)
-            return std::string("the ") + what + " " + Quoted(s) +
-                   " is not a number (decimal digits, or hexadecimal digits after 0x)";
-        value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
-        if (value > kLargest) return std::string("the ") + what + " " + Quoted(s) + " is too large";
+    switch (ReadUnsigned(s, kLargest, value)) {
+    case NumberFault::kNone:
+        return {};
+    case NumberFault::kEmpty:
+        return std::string("no ") + what + " before '='";
+    case NumberFault::kNoDigits:
+        return Quoted(s) + " has no digits after 0x";
+    case NumberFault::kNotANumber:
+        return std::string("the ") + what + " " + Quoted(s) +
+               " is not a number (decimal digits, or hexadecimal digits after 0x)";
+    case NumberFault::kTooLarge:
+        return std::string("the ") + what + " " + Quoted(s) + " is too large";
     }
     return {};
 }

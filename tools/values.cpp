@@ -1,5 +1,6 @@
 #include "tools/values.h"
 
+#include "doc/hex_digits.h"
 #include "platform/core/file.h"
 
 #include <cerrno>
@@ -16,10 +17,7 @@ namespace tolvanhex {
 namespace {
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return hex_digits::Value(static_cast<unsigned char>(c));
 }
 
 std::string Quoted(std::string_view s) {
@@ -223,24 +221,37 @@ ValueError ParseComputed(const ChecksumInfo& checksum, bool bigEndian, const std
 
 } // namespace
 
-std::string ParseUnsigned(const std::string& s, const char* what, std::uint64_t max,
-                          std::uint64_t& value) {
+NumberFault ReadUnsigned(std::string_view s, std::uint64_t max, std::uint64_t& value) {
     value = 0;
-    if (s.empty()) return std::string("no ") + what;
+    if (s.empty()) return NumberFault::kEmpty;
     const bool hex = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     const std::size_t first = hex ? 2 : 0;
-    if (first == s.size())
-        return std::string("the ") + what + " " + Quoted(s) + " has no digits after 0x";
+    if (first == s.size()) return NumberFault::kNoDigits;
     const unsigned base = hex ? 16 : 10;
     for (std::size_t i = first; i < s.size(); ++i) {
         const int d = hex ? HexValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
-        if (d < 0)
-            return std::string("the ") + what + " " + Quoted(s) +
-                   " is not a number (decimal digits, or hexadecimal digits after 0x)";
-        if (value > (max - static_cast<unsigned>(d)) / base)
-            return std::string("the ") + what + " " + Quoted(s) + " does not fit: the most is " +
-                   std::to_string(max) + " (" + Hex(max) + ")";
+        if (d < 0) return NumberFault::kNotANumber;
+        if (value > (max - static_cast<unsigned>(d)) / base) return NumberFault::kTooLarge;
         value = value * base + static_cast<unsigned>(d);
+    }
+    return NumberFault::kNone;
+}
+
+std::string ParseUnsigned(const std::string& s, const char* what, std::uint64_t max,
+                          std::uint64_t& value) {
+    switch (ReadUnsigned(s, max, value)) {
+    case NumberFault::kNone:
+        return {};
+    case NumberFault::kEmpty:
+        return std::string("no ") + what;
+    case NumberFault::kNoDigits:
+        return std::string("the ") + what + " " + Quoted(s) + " has no digits after 0x";
+    case NumberFault::kNotANumber:
+        return std::string("the ") + what + " " + Quoted(s) +
+               " is not a number (decimal digits, or hexadecimal digits after 0x)";
+    case NumberFault::kTooLarge:
+        return std::string("the ") + what + " " + Quoted(s) + " does not fit: the most is " +
+               std::to_string(max) + " (" + Hex(max) + ")";
     }
     return {};
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvanhex {
@@ -47,7 +48,20 @@ constexpr std::size_t kMaxFileValue = std::size_t{256} << 20;
 // Parses one value. Empty why when it is one.
 ValueError ParseValue(const std::string& text, Value& value);
 
-// "decimal, or hexadecimal after 0x" up to max. Empty, or why not (what names the number).
+// Why a number was not read.
+enum class NumberFault : std::uint8_t {
+    kNone,
+    kEmpty,      // no characters at all
+    kNoDigits,   // "0x" alone
+    kNotANumber, // a character that is no digit (before the number grew too large)
+    kTooLarge,   // above max
+};
+
+// A number in decimal, or in hexadecimal after 0x, up to max: every number a command line
+// gives is read by this one.
+NumberFault ReadUnsigned(std::string_view s, std::uint64_t max, std::uint64_t& value);
+
+// ReadUnsigned, and why not in words: empty, or why (what names the number).
 std::string ParseUnsigned(const std::string& s, const char* what, std::uint64_t max,
                           std::uint64_t& value);
 
