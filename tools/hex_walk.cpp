@@ -8,6 +8,18 @@
 
 namespace tolvanhex {
 
+void SayTrouble(const std::string& name, const RecordReader& reader, Step step) {
+    if (step == Step::kMalformed) {
+        const Fault& f = reader.GetFault();
+        std::fprintf(stderr, "tolvanhex: %s:%llu:%llu: %s\n", name.c_str(),
+                     static_cast<unsigned long long>(f.line),
+                     static_cast<unsigned long long>(f.column), f.reason.c_str());
+    } else {
+        std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", name.c_str(),
+                     std::strerror(reader.Errno()));
+    }
+}
+
 WalkEnd WalkInput(const std::string& path, const std::function<bool(const Line&)>& fn) {
     const std::string name = DisplayName(path);
     int fd = -1;
@@ -22,27 +34,7 @@ WalkEnd WalkInput(const std::string& path, const std::function<bool(const Line&)
         }
     } closer{fd};
     RecordReader reader(fd);
-    Line line;
-    for (;;) {
-        switch (reader.Next(line)) {
-        case Step::kDone:
-            return WalkEnd::kDone;
-        case Step::kMalformed: {
-            const Fault& f = reader.GetFault();
-            std::fprintf(stderr, "tolvanhex: %s:%llu:%llu: %s\n", name.c_str(),
-                         static_cast<unsigned long long>(f.line),
-                         static_cast<unsigned long long>(f.column), f.reason.c_str());
-            return WalkEnd::kMalformed;
-        }
-        case Step::kReadError:
-            std::fprintf(stderr, "tolvanhex: cannot read %s: %s\n", name.c_str(),
-                         std::strerror(reader.Errno()));
-            return WalkEnd::kCannotRead;
-        case Step::kLine:
-            if (!fn(line)) return WalkEnd::kStopped;
-            break;
-        }
-    }
+    return WalkLines(reader, name, fn);
 }
 
 } // namespace tolvanhex

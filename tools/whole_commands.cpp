@@ -7,6 +7,7 @@
 #include "tools/computed.h"
 #include "tools/diff.h"
 #include "tools/editor_verdict.h"
+#include "tools/hex_walk.h"
 #include "tools/hex_stream.h"
 #include "tools/input.h"
 #include "tools/line_writer.h"
@@ -51,11 +52,9 @@ class Descriptor {
     int m_fd = -1;
 };
 
-int SayMalformed(const std::string& name, const Fault& f) {
-    std::fprintf(stderr, "tolvanhex: %s:%llu:%llu: %s\n", name.c_str(),
-                 static_cast<unsigned long long>(f.line), static_cast<unsigned long long>(f.column),
-                 f.reason.c_str());
-    return kRejected;
+// The status of a reading that stopped short (it has been said why).
+int TroubleStatus(WalkEnd end) {
+    return end == WalkEnd::kMalformed ? kRejected : kCannotOpen;
 }
 
 int SayReadError(const std::string& name, int err) {
@@ -151,12 +150,7 @@ int Info(RecordReader& reader, const std::string& name) {
     Tally tally;
     AddressRanges ranges;
     EditorVerdict editor;
-    Line line;
-    for (;;) {
-        const Step step = reader.Next(line);
-        if (step == Step::kDone) break;
-        if (step == Step::kMalformed) return SayMalformed(name, reader.GetFault());
-        if (step == Step::kReadError) return SayReadError(name, reader.Errno());
+    const WalkEnd end = WalkLines(reader, name, [&](const Line& line) {
         tally.Note(line);
         editor.Note(line);
         if (line.kind == LineKind::kRecord && line.record.type == record_type::kData) {
@@ -164,7 +158,9 @@ int Info(RecordReader& reader, const std::string& name) {
             for (int k = 0, n = line.record.Pieces(pieces); k < n; ++k)
                 ranges.Add(pieces[k].address, pieces[k].length);
         }
-    }
+        return true;
+    });
+    if (end != WalkEnd::kDone) return TroubleStatus(end);
     tally.Finish();
     std::string out;
     char buf[160];
@@ -200,20 +196,9 @@ int Info(RecordReader& reader, const std::string& name) {
 
 int Dump(RecordReader& reader, const std::string& name) {
     Output out(1);
-    Line line;
     char buf[32 + 3 * 256];
-    for (;;) {
-        const Step step = reader.Next(line);
-        if (step == Step::kDone) break;
-        if (step == Step::kMalformed) {
-            out.Flush();
-            return SayMalformed(name, reader.GetFault());
-        }
-        if (step == Step::kReadError) {
-            out.Flush();
-            return SayReadError(name, reader.Errno());
-        }
-        if (line.kind != LineKind::kRecord) continue;
+    const auto dumpLine = [&](const Line& line) {
+        if (line.kind != LineKind::kRecord) return true;
         const Record& r = line.record;
         static constexpr char kDigits[] = "0123456789ABCDEF";
         const auto put = [&](char* at, std::uint32_t v, int digits) {
@@ -235,31 +220,24 @@ int Dump(RecordReader& reader, const std::string& name) {
             *p++ = kDigits[r.data[i] & 15];
         }
         *p++ = '\n';
-        if (!out.Put(buf, static_cast<std::size_t>(p - buf))) return SayOutputError(out.Error());
-    }
-    if (!out.Flush()) return SayOutputError(out.Error());
+        return out.Put(buf, static_cast<std::size_t>(p - buf));
+    };
+    const WalkEnd end = WalkLines(reader, name, dumpLine, [&] { out.Flush(); });
+    if (end == WalkEnd::kMalformed || end == WalkEnd::kCannotRead) return TroubleStatus(end);
+    if (end == WalkEnd::kStopped || !out.Flush()) return SayOutputError(out.Error());
     return kDone;
 }
 
 int Verify(RecordReader& reader, const std::string& name) {
     Output out(1);
     AddressRanges ranges;
-    Line line;
     std::uint64_t records = 0, bad = 0;
-    const auto fail = [&](int status) {
-        out.Flush();
-        return status;
-    };
-    for (;;) {
-        const Step step = reader.Next(line);
-        if (step == Step::kDone) break;
-        if (step == Step::kMalformed) return fail(SayMalformed(name, reader.GetFault()));
-        if (step == Step::kReadError) return fail(SayReadError(name, reader.Errno()));
-        if (line.kind != LineKind::kRecord) continue;
+    const auto verifyLine = [&](const Line& line) {
+        if (line.kind != LineKind::kRecord) return true;
         const Record& r = line.record;
         if (!r.ChecksumRight()) {
             ++bad;
-            if (!out.Put(ChecksumLine(name, line))) return SayOutputError(out.Error());
+            if (!out.Put(ChecksumLine(name, line))) return false;
         }
         const auto lineName = [&] { return name + ":" + std::to_string(line.number); };
         if (r.type == record_type::kData) {
@@ -272,15 +250,19 @@ int Verify(RecordReader& reader, const std::string& name) {
                 if (!out.Put(lineName() + ": warning: " + what + HexRange(held.start, held.end) +
                              (held.end - held.start == 1 ? " is" : " are") +
                              " held by an earlier record too\n"))
-                    return SayOutputError(out.Error());
+                    return false;
             }
         } else if (r.type > record_type::kStartLinear) {
             char buf[64];
             std::snprintf(buf, sizeof buf,
                           ": warning: record type %02X (unknown) kept as it stands\n", r.type);
-            if (!out.Put(lineName() + buf)) return SayOutputError(out.Error());
+            if (!out.Put(lineName() + buf)) return false;
         }
-    }
+        return true;
+    };
+    const WalkEnd end = WalkLines(reader, name, verifyLine, [&] { out.Flush(); });
+    if (end == WalkEnd::kMalformed || end == WalkEnd::kCannotRead) return TroubleStatus(end);
+    if (end == WalkEnd::kStopped) return SayOutputError(out.Error());
     char buf[96];
     std::snprintf(buf, sizeof buf, "records=%llu bad_checksums=%llu\n",
                   static_cast<unsigned long long>(records), static_cast<unsigned long long>(bad));
@@ -336,14 +318,9 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
     std::uint64_t lines = 0, bad = 0, offset = 0;
     {
         RecordReader reader(in, spool.get());
-        Line line;
-        for (;;) {
-            const Step step = reader.Next(line);
-            if (step == Step::kDone) break;
-            if (step == Step::kMalformed) return SayMalformed(name, reader.GetFault());
-            if (step == Step::kReadError) return SayReadError(name, reader.Errno());
+        const WalkEnd end = WalkLines(reader, name, [&](const Line& line) {
             lines = line.number;
-            if (line.kind != LineKind::kRecord) continue;
+            if (line.kind != LineKind::kRecord) return true;
             if (!line.record.ChecksumRight()) {
                 ++bad;
                 if (!options.ignoreChecksums) std::fputs(ChecksumLine(name, line).c_str(), stderr);
@@ -353,7 +330,9 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
                 computed.Note(line.record, line.number, offset);
                 offset += line.record.count;
             }
-        }
+            return true;
+        });
+        if (end != WalkEnd::kDone) return TroubleStatus(end);
         if (reader.SpoolFailed()) {
             std::fprintf(stderr, "tolvanhex: cannot keep %s for a second reading: %s\n",
                          name.c_str(), std::strerror(reader.Errno()));
