@@ -38,14 +38,18 @@ struct Image {
 
 int Read(const std::string& path, bool layout, Image& image) {
     image.name = DisplayName(path);
+    // Where each record's bytes lie among the file's data bytes: records that follow on in
+    // address and in the file are held as one stretch, not one piece each.
+    std::uint64_t offset = 0;
     const WalkEnd end = WalkInput(path, [&](const Line& line) {
         if (line.kind != LineKind::kRecord) return true;
         const Record& r = line.record;
         if (r.type == record_type::kData) {
             AddressPiece p[2];
-            for (int i = 0, n = r.Pieces(p); i < n; ++i) {
-                image.bytes.Add(p[i].address, r.data + p[i].first, p[i].length, line.number);
-            }
+            for (int i = 0, n = r.Pieces(p); i < n; ++i)
+                image.bytes.Add(p[i].address, r.data + p[i].first, p[i].length, line.number,
+                                offset + p[i].first);
+            offset += r.count;
         }
         if (layout) {
             Kept& kept = image.records.emplace_back();

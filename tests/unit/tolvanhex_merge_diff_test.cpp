@@ -457,3 +457,24 @@ TEST(DiffTrouble, IsStatusTwoOrMoreAsCmpGivesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Records that follow on are held as one stretch; one that comes later in the file and holds
+// some of the same addresses still gives them its bytes, and the file is said to hold them twice.
+TEST(DiffHeldTwice, TheLaterRecordCountsInsideAStretch) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", Data(0, 16) + Data(16, 16, 16) + Data(8, 4, 0xA0) + kEnd);
+    WriteAll(dir / "b.hex", Data(0, 32) + kEnd);
+    const RunResult r = In(dir, "diff a.hex b.hex");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "changed 0x00000008-0x0000000B (4 bytes)\n"
+                     "  a.hex  A0 A1 A2 A3\n"
+                     "  b.hex  08 09 0A 0B\n"
+                     "differ: 4 bytes changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
+                     "b.hex\n");
+    EXPECT_EQ(r.err, "tolvanhex: diff: a.hex holds address 0x00000008 twice (the second at line "
+                     "3); the record later in the file counts\n");
+}
+
+} // namespace
