@@ -1,5 +1,6 @@
 #include "tools/diff.h"
 
+#include "doc/hex_digits.h"
 #include "tools/commands.h"
 #include "tools/hex_walk.h"
 #include "tools/input.h"
@@ -7,33 +8,45 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvanhex {
 
 namespace {
 
-// A record as --layout compares it.
+// A record as --layout compares it. Its line is kept in its image's texts, and its bytes are
+// read from the line's digits when they are compared: a record costs its line and little more.
 struct Kept {
     std::uint64_t line = 0;
-    std::string text; // the line, ending included
+    std::uint64_t textAt = 0;     // in Image::texts
+    std::uint16_t textLength = 0; // the line, ending included
     std::uint8_t type = 0;
+    std::uint8_t count = 0; // data bytes
+    std::uint8_t pieceCount = 0;
+    bool matched = false;
     // data: the addresses its bytes lie at (two stretches when they wrap in their segment or
     // past 0xFFFFFFFF)
     AddressPiece pieces[2]{};
-    int pieceCount = 0;
-    std::string data; // its bytes
-    bool matched = false;
 };
 
 struct Image {
     std::string name;
     SparseImage bytes;
     std::vector<Kept> records; // with layout only
+    std::string texts;         // their lines, one after the other
 
     const std::uint8_t* At(std::uint64_t address) const { return bytes.At(address); }
+    std::string_view Text(const Kept& r) const {
+        return std::string_view(texts).substr(r.textAt, r.textLength);
+    }
+    // Data byte i of a record, from its line's digits (the reader has found them all digits).
+    std::uint8_t Byte(const Kept& r, unsigned i) const {
+        const char* p = texts.data() + r.textAt + 9 + 2 * i;
+        return static_cast<std::uint8_t>(hex_digits::kValue[static_cast<unsigned char>(p[0])] << 4 |
+                                         hex_digits::kValue[static_cast<unsigned char>(p[1])]);
+    }
 };
 
 int Read(const std::string& path, bool layout, Image& image) {
@@ -54,10 +67,13 @@ int Read(const std::string& path, bool layout, Image& image) {
         if (layout) {
             Kept& kept = image.records.emplace_back();
             kept.line = line.number;
-            kept.text = line.text;
+            kept.textAt = image.texts.size();
+            kept.textLength = static_cast<std::uint16_t>(line.text.size());
+            image.texts += line.text;
             kept.type = r.type;
-            if (r.type == record_type::kData) kept.pieceCount = r.Pieces(kept.pieces);
-            kept.data.assign(reinterpret_cast<const char*>(r.data), r.count);
+            kept.count = r.count;
+            if (r.type == record_type::kData)
+                kept.pieceCount = static_cast<std::uint8_t>(r.Pieces(kept.pieces));
         }
         return true;
     });
@@ -203,22 +219,22 @@ bool SameBytes(const Image& a, const Image& b, const Kept& r) {
     return true;
 }
 
-std::string HowLinesDiffer(const std::string& x, const std::string& y) {
-    auto body = [](const std::string& s) {
+std::string HowLinesDiffer(const std::string_view x, const std::string_view y) {
+    auto body = [](const std::string_view s) {
         std::size_t n = s.size();
         while (n && (s[n - 1] == '\n' || s[n - 1] == '\r'))
             --n;
         return s.substr(0, n);
     };
-    auto ending = [&](const std::string& s) {
-        const std::string e = s.substr(body(s).size());
+    auto ending = [&](const std::string_view s) {
+        const std::string_view e = s.substr(body(s).size());
         return e == "\r\n" ? std::string("CR LF")
                : e == "\n" ? std::string("LF")
                : e.empty() ? std::string("none")
                            : std::string("other");
     };
     std::vector<std::string> how;
-    const std::string bx = body(x), by = body(y);
+    const std::string_view bx = body(x), by = body(y);
     if (ending(x) != ending(y)) how.push_back("line ending " + ending(x) + " and " + ending(y));
     if (bx != by) {
         bool caseOnly = bx.size() == by.size();
@@ -250,57 +266,80 @@ std::string Where(const Image& image, const Kept& r) {
     return image.name + ":" + std::to_string(r.line);
 }
 
-std::string Describe(const Kept& r) {
+std::string Describe(const Image& image, const Kept& r) {
     std::string s = "record type ";
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", r.type);
     s += buf;
     s += " (" + std::string(RecordTypeName(r.type));
-    if (!r.data.empty()) {
+    if (r.count) {
         s += ",";
-        for (unsigned char c : r.data) {
-            std::snprintf(buf, sizeof buf, " %02X", c);
+        for (unsigned i = 0; i < r.count; ++i) {
+            std::snprintf(buf, sizeof buf, " %02X", image.Byte(r, i));
             s += buf;
         }
     }
     return s + ")";
 }
 
+// The order records are paired in: by type, the addresses they hold, then their bytes; < 0, 0
+// or > 0.
+int Compare(const Image& ia, const Kept& a, const Image& ib, const Kept& b) {
+    if (a.type != b.type) return a.type < b.type ? -1 : 1;
+    if (a.pieceCount != b.pieceCount) return a.pieceCount < b.pieceCount ? -1 : 1;
+    for (int i = 0; i < a.pieceCount; ++i) {
+        if (a.pieces[i].address != b.pieces[i].address)
+            return a.pieces[i].address < b.pieces[i].address ? -1 : 1;
+        if (a.pieces[i].length != b.pieces[i].length)
+            return a.pieces[i].length < b.pieces[i].length ? -1 : 1;
+    }
+    if (a.count != b.count) return a.count < b.count ? -1 : 1;
+    for (unsigned i = 0; i < a.count; ++i) {
+        const std::uint8_t x = ia.Byte(a, i), y = ib.Byte(b, i);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 // Records alike in what they give (a data record: the same bytes at the same addresses; any
 // other: the same type and data) are paired in file order; a pair whose lines differ, and a
 // record with no partner whose bytes the other file holds alike, are laid out differently.
 void CompareLayout(Image& a, Image& b, Report& report) {
-    std::multimap<std::string, std::size_t> inB;
-    auto key = [](const Kept& r) {
-        std::string k = std::to_string(r.type);
-        for (int i = 0; i < r.pieceCount; ++i)
-            k += ":" + std::to_string(r.pieces[i].address) + "+" +
-                 std::to_string(r.pieces[i].length);
-        return k + ":" + r.data;
-    };
-    for (std::size_t k = 0; k < b.records.size(); ++k)
-        inB.emplace(key(b.records[k]), k);
+    // b's records in pairing order, alike ones in file order; each group of alike ones hands
+    // out its records first to last.
+    std::vector<std::size_t> inB(b.records.size());
+    for (std::size_t k = 0; k < inB.size(); ++k)
+        inB[k] = k;
+    std::stable_sort(inB.begin(), inB.end(), [&](std::size_t i, std::size_t j) {
+        return Compare(b, b.records[i], b, b.records[j]) < 0;
+    });
+    std::vector<std::size_t> handedOut(inB.size(), 0); // at each group's first place
     for (Kept& x : a.records) {
-        auto it = inB.find(key(x));
-        if (it == inB.end()) continue;
-        Kept& y = b.records[it->second];
-        inB.erase(it);
+        const auto group =
+            std::lower_bound(inB.begin(), inB.end(), x, [&](std::size_t k, const Kept& r) {
+                return Compare(b, b.records[k], a, r) < 0;
+            });
+        const std::size_t first = static_cast<std::size_t>(group - inB.begin());
+        const std::size_t next = first + (first < inB.size() ? handedOut[first] : 0);
+        if (next >= inB.size() || Compare(b, b.records[inB[next]], a, x) != 0) continue;
+        ++handedOut[first];
+        Kept& y = b.records[inB[next]];
         x.matched = y.matched = true;
-        if (x.text != y.text)
+        if (a.Text(x) != b.Text(y))
             report.Layout(Where(a, x) + " and " + Where(b, y) + ": " +
-                          (x.type == record_type::kData ? Range(x) : Describe(x)) +
-                          " alike, lines differ in " + HowLinesDiffer(x.text, y.text));
+                          (x.type == record_type::kData ? Range(x) : Describe(a, x)) +
+                          " alike, lines differ in " + HowLinesDiffer(a.Text(x), b.Text(y)));
     }
     for (const auto& [self, other] : {std::pair<Image*, Image*>{&a, &b}, {&b, &a}})
         for (const Kept& x : self->records) {
             if (x.matched) continue;
             if (x.type == record_type::kData) {
-                if (x.data.empty() || !SameBytes(*self, *other, x)) continue;
+                if (x.count == 0 || !SameBytes(*self, *other, x)) continue;
                 report.Layout(Where(*self, x) + ": " + Range(x) + " holds the same bytes as " +
                               other->name + ", which has no record of just these addresses");
             } else {
-                report.Layout(Where(*self, x) + ": " + Describe(x) + " has none like it in " +
-                              other->name);
+                report.Layout(Where(*self, x) + ": " + Describe(*self, x) +
+                              " has none like it in " + other->name);
             }
         }
 }
