@@ -2,8 +2,8 @@
 // patch arguments separated by spaces (OFFSET=VALUE or @ADDRESS=VALUE, a value of any type but
 // file:), the rest is read as an Intel HEX file. The patches go through what `tolvanhex patch`
 // does before it writes: the checksums after the plain patches, each refused when its own bytes
-// lie in its range; one pass over the records for the plan and the checksums' ranges; the plan's
-// refusal; then each checksum's value. When the plan takes every patch:
+// or a later checksum's lie in its range; one pass over the records for the plan and the checksums'
+// ranges; the plan's refusal; then each checksum's value. When the plan takes every patch:
 // - a checksum is refused exactly when a plain decoder (tests/unit/hex_reference.h) finds, in
 //   the first checksum of the order given that cannot be computed, an address of its range that
 //   two data records hold or, with no fill=, that none does;
@@ -90,14 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvanhex::ComputedPatches computed(patches);
     std::size_t which = 0;
     const std::string checked = computed.Check(patches, which);
-    // Refused before reading exactly when the first checksum whose own bytes lie in its range
-    // is the one named.
+    // Refused before reading exactly when the first checksum whose own bytes, or the bytes of
+    // a checksum after it, lie in its range is the one named.
     std::size_t ownInRange = patches.size();
     for (std::size_t i = 0; i < patches.size() && ownInRange == patches.size(); ++i) {
         const tolvanhex::Patch& p = patches[i];
-        if (p.computed && p.where <= p.computed->last &&
-            p.where + p.computed->checksum->width > p.computed->first)
-            ownInRange = i;
+        if (!p.computed) continue;
+        for (std::size_t j = i; j < patches.size(); ++j)
+            if (patches[j].where <= p.computed->last &&
+                patches[j].where + patches[j].computed->checksum->width > p.computed->first)
+                ownInRange = i;
     }
     CHECK(checked.empty() == (ownInRange == patches.size()));
     if (!checked.empty()) {

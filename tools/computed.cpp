@@ -24,14 +24,26 @@ ComputedPatches::ComputedPatches(const std::vector<Patch>& patches) {
 }
 
 std::string ComputedPatches::Check(const std::vector<Patch>& patches, std::size_t& which) const {
-    for (const Range& r : m_ranges) {
+    const auto end = [&](const Range& r) { // one past its value's last byte
+        return patches[r.patch].where + patches[r.patch].computed->checksum->width;
+    };
+    for (std::size_t k = 0; k < m_ranges.size(); ++k) {
+        const Range& r = m_ranges[k];
         const Patch& p = patches[r.patch];
-        const std::uint64_t end = p.where + p.computed->checksum->width; // one past its last byte
-        if (p.where <= r.last && end > r.first) {
-            which = r.patch;
-            return "its own bytes " + Hex8(p.where) + "-" + Hex8(end - 1) +
+        which = r.patch;
+        if (p.where <= r.last && end(r) > r.first)
+            return "its own bytes " + Hex8(p.where) + "-" + Hex8(end(r) - 1) +
                    " lie inside the range " + Hex8(r.first) + "-" + Hex8(r.last) +
                    " it is computed over";
+        // A value written after this one is computed would leave it stale.
+        for (std::size_t j = k + 1; j < m_ranges.size(); ++j) {
+            const Patch& later = patches[m_ranges[j].patch];
+            const std::uint64_t lo = std::max<std::uint64_t>(later.where, r.first);
+            const std::uint64_t hi = std::min<std::uint64_t>(end(m_ranges[j]), r.last + 1);
+            if (lo < hi)
+                return "its range " + Hex8(r.first) + "-" + Hex8(r.last) + " holds the bytes " +
+                       Hex8(lo) + "-" + Hex8(hi - 1) + " of " + later.text +
+                       ", a checksum given after it: give that one first";
         }
     }
     return {};

@@ -24,7 +24,8 @@ class ComputedPatches {
 
     bool Empty() const { return m_ranges.empty(); }
 
-    // Empty, or why patches[which] can never be applied: its own bytes lie inside its range.
+    // Empty, or why patches[which] can never be applied: its own bytes lie inside its range, or
+    // its range holds bytes of a computed patch after it (its value would be stale).
     std::string Check(const std::vector<Patch>& patches, std::size_t& which) const;
 
     // Each data record in file order; offset counts its first byte among all data bytes.

@@ -272,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                 5,
                 "IN: patch @0x10030=crc32:0xFFF0-0x1003B: its own bytes 0x00010030-0x00010033 "
                 "lie inside the range 0x0000FFF0-0x0001003B it is computed over"},
+        // Computed first, it would not see the value written over its range after it.
+        Refusal{"AnEarlierChecksumOverALaterOnesValue",
+                {"@0xFFF0=crc32:0x10000-0x1001F", "@0x10010=sum16:0x10030-0x1003F"},
+                5,
+                "IN: patch @0xFFF0=crc32:0x10000-0x1001F: its range 0x00010000-0x0001001F holds "
+                "the bytes 0x00010010-0x00010011 of @0x10010=sum16:0x10030-0x1003F, a checksum "
+                "given after it: give that one first"},
         Refusal{"FirstGapNamed",
                 {"@0x1003C=crc32:0xFFE0-0x1003B"},
                 5,
