@@ -17,7 +17,7 @@
 # Needs Xvfb, cc and the X11 and XDamage headers.
 #
 #   bench/first_paint.sh -n 7 "build/app/tolvan samples/image64k.hex" \
-#       "build/bench/bench_startup_reference bars"
+#       "build/bench/bench_startup_reference scrolled"
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
