@@ -10,6 +10,7 @@
 //   decoder, as exactly the input's bytes with that one changed, and every line but that
 //   record's is kept.
 #include "doc/hex_parse.h"
+#include "fuzz/fuzz_check.h"
 #include "tests/unit/hex_reference.h"
 #include "tools/address_ranges.h"
 #include "tools/editor_verdict.h"
@@ -27,18 +28,7 @@
 
 namespace {
 
-int MemoryFile(const std::uint8_t* data, std::size_t size) {
-    const int fd = ::memfd_create("fuzz", MFD_CLOEXEC);
-    if (fd < 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<std::size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
+using fuzz_check::MemoryFile;
 
 std::string ReadBack(int fd) {
     std::string s;
@@ -48,14 +38,6 @@ std::string ReadBack(int fd) {
         s.append(buf, static_cast<std::size_t>(n));
     return s;
 }
-
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                 \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
 
 } // namespace
 

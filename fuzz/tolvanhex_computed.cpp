@@ -9,6 +9,7 @@
 //   two data records hold or, with no fill=, that none does;
 // - otherwise each value is that checksum over the decoder's bytes with every plain patch in and
 //   the values before it written, a gap counted as its fill byte.
+#include "fuzz/fuzz_check.h"
 #include "tests/unit/hex_reference.h"
 #include "tools/checksums.h"
 #include "tools/computed.h"
@@ -27,27 +28,6 @@
 #include <vector>
 
 namespace {
-
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                 \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
-
-int MemoryFile(const std::string& text) {
-    const int fd = ::memfd_create("fuzz", MFD_CLOEXEC);
-    if (fd < 0) std::abort();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) std::abort();
-        done += static_cast<std::size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
 
 // A range the fuzzer may make as wide as the address space is computed here in full: it is kept
 // small enough for a run to go on.
@@ -109,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<tolvanhex::Patch> plain = patches;
     tolvanhex::PatchPlan plan(patches);
-    const int fd = MemoryFile(text);
+    const int fd = fuzz_check::MemoryFile(text.data(), text.size());
     bool wellFormed = true;
     {
         tolvanhex::RecordReader reader(fd);

@@ -5,6 +5,7 @@
 // - a merge that succeeds writes a file that a plain decoder (tests/unit/hex_reference.h) reads
 //   to exactly the bytes of the inputs, each at the address its own file gives it, no address
 //   held by two of them.
+#include "fuzz/fuzz_check.h"
 #include "tests/unit/hex_reference.h"
 #include "tools/commands.h"
 #include "tools/merge.h"
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace {
-
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                 \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
 
 const std::string& Folder() {
     static const std::string folder = [] {
