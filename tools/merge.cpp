@@ -87,14 +87,14 @@ class Sink {
   public:
     explicit Sink(const std::string& path) : m_path(path) {}
     ~Sink() {
-        if (m_spool) std::fclose(m_spool);
+        if (m_spool >= 0) ::close(m_spool);
     }
 
     bool Open() {
         if (m_path == "-") {
-            m_spool = std::tmpfile();
-            if (!m_spool) return Fail(errno);
-            m_output = std::make_unique<Output>(fileno(m_spool));
+            m_spool = UnnamedTempFile();
+            if (m_spool < 0) return Fail(errno);
+            m_output = std::make_unique<Output>(m_spool);
         } else {
             if (!m_save.Open(m_path.c_str())) return Fail(m_save.Error());
             m_output = std::make_unique<Output>(m_save);
@@ -106,8 +106,8 @@ class Sink {
 
     bool Commit() {
         if (!m_output->Flush()) return Fail(m_output->Error());
-        if (!m_spool) return m_save.Commit() || Fail(m_save.Error());
-        const int fd = fileno(m_spool);
+        if (m_spool < 0) return m_save.Commit() || Fail(m_save.Error());
+        const int fd = m_spool;
         if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(errno);
         char buf[64 << 10];
         for (;;) {
@@ -129,7 +129,7 @@ class Sink {
 
     std::string m_path;
     CSafeSaveFile m_save;
-    std::FILE* m_spool = nullptr;
+    int m_spool = -1;
     std::unique_ptr<Output> m_output;
     int m_error = 0;
 };

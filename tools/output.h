@@ -10,6 +10,10 @@ class CSafeSaveFile;
 
 namespace tolvanhex {
 
+// A file of no name in TMPDIR (or /tmp), read and written: what a command keeps until it is
+// known to be whole, or a pipe's text for a second reading. The descriptor, or -1 with errno.
+int UnnamedTempFile();
+
 class Output {
   public:
     explicit Output(int fd);

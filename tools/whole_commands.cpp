@@ -270,18 +270,6 @@ int Verify(RecordReader& reader, const std::string& name) {
     return bad ? kBadChecksums : kDone;
 }
 
-// A file to hold what a pipe gave, for the second pass: unnamed, in TMPDIR.
-int SpoolFile() {
-    const char* dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
-    int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = std::string(dir) + "/tolvanhex-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
-}
-
 // patch and rewrite.
 int Transform(int in, const std::string& name, const std::string& outPath, bool rewrite,
               std::vector<Patch> patches, const Options& options) {
@@ -293,7 +281,7 @@ int Transform(int in, const std::string& name, const std::string& outPath, bool 
         startAt = ::lseek(in, 0, SEEK_CUR);
         if (startAt < 0) startAt = 0;
     } else {
-        spool.reset(SpoolFile());
+        spool.reset(UnnamedTempFile()); // what a pipe gave, for the second pass
         if (spool.get() < 0) {
             std::fprintf(stderr, "tolvanhex: cannot keep %s for a second reading: %s\n",
                          name.c_str(), std::strerror(errno));

@@ -478,3 +478,28 @@ TEST(DiffHeldTwice, TheLaterRecordCountsInsideAStretch) {
 }
 
 } // namespace
+
+namespace {
+
+// A merge to standard output is kept in an unnamed file of TMPDIR until it is whole, as patch
+// keeps a pipe's text there: a TMPDIR that cannot hold one is a failed write, nothing printed.
+TEST(MergeToStandardOutput, KeepsItsTextInTmpdirUntilItIsWhole) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", kLin0800 + Data(0, 16) + kEnd);
+    WriteAll(dir / "b.hex", Data(0, 4) + kEnd);
+    fs::create_directory(dir / "tmp");
+    const RunResult ok = In(dir, "merge - a.hex b.hex");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    const RunResult kept =
+        Shell("cd \"$1\" && TMPDIR=\"$1/tmp\" \"$T\" merge - a.hex b.hex", {dir.path().string()});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, ok.out);
+    EXPECT_TRUE(file_test::Entries(dir / "tmp").empty());
+    const RunResult none =
+        Shell("cd \"$1\" && TMPDIR=\"$1/none\" \"$T\" merge - a.hex b.hex", {dir.path().string()});
+    EXPECT_EQ(none.status, 4);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "tolvanhex: cannot write standard output: No such file or directory\n");
+}
+
+} // namespace
