@@ -4,10 +4,13 @@
 #include "tools/commands.h"
 #include "tools/hex_walk.h"
 #include "tools/input.h"
+#include "tools/output.h"
 #include "tools/sparse_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,9 +103,11 @@ std::string Count(std::uint64_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
+// What diff prints, handed on to standard output as it comes: a report of millions of ranges
+// is never held whole.
 class Report {
   public:
-    Report(const Image& a, const Image& b) : m_a(a), m_b(b) {
+    Report(const Image& a, const Image& b) : m_a(a), m_b(b), m_out(1) {
         m_width = std::max(a.name.size(), b.name.size());
     }
 
@@ -112,6 +117,7 @@ class Report {
         Side(m_b.name, m_b.At(start), end - start);
         ++m_changed;
         m_changedBytes += end - start;
+        Spill();
     }
 
     void Only(const Image& in, std::uint64_t start, std::uint64_t end) {
@@ -121,25 +127,38 @@ class Report {
         m_text += "  " + other.name + std::string(m_width - other.name.size(), ' ') +
                   "  (holds none of these addresses)\n";
         (&in == &m_a ? m_onlyA : m_onlyB) += end - start;
+        Spill();
     }
 
     void Layout(const std::string& text) {
         m_text += "layout " + text + "\n";
         ++m_layout;
+        Spill();
     }
 
-    std::string Finish(bool& differ) {
+    // The summary after the last entry; everything written out. Whether the files differ, or
+    // false with the errno of a write that failed.
+    bool Finish(bool& differ, int& error) {
         differ = m_changed || m_onlyA || m_onlyB || m_layout;
-        if (!differ) return m_text;
-        m_text += "differ: " + Count(m_changedBytes, "byte") + " changed in " +
-                  Count(m_changed, "range") + ", " + Count(m_onlyA, "byte") + " only in " +
-                  m_a.name + ", " + Count(m_onlyB, "byte") + " only in " + m_b.name;
-        if (m_layout) m_text += ", " + Count(m_layout, "record") + " laid out differently";
-        m_text += "\n";
-        return m_text;
+        if (differ) {
+            m_text += "differ: " + Count(m_changedBytes, "byte") + " changed in " +
+                      Count(m_changed, "range") + ", " + Count(m_onlyA, "byte") + " only in " +
+                      m_a.name + ", " + Count(m_onlyB, "byte") + " only in " + m_b.name;
+            if (m_layout) m_text += ", " + Count(m_layout, "record") + " laid out differently";
+            m_text += "\n";
+        }
+        const bool written = m_out.Put(m_text) && m_out.Flush();
+        error = m_out.Error();
+        return written;
     }
 
   private:
+    void Spill() {
+        if (m_text.size() < Output::kSize) return;
+        m_out.Put(m_text); // a failure is kept, and told at the end
+        m_text.clear();
+    }
+
     void Head(const char* what, std::uint64_t start, std::uint64_t end) {
         char buf[96];
         std::snprintf(buf, sizeof buf, " 0x%08llX-0x%08llX (%llu byte%s)\n",
@@ -164,8 +183,9 @@ class Report {
 
     const Image& m_a;
     const Image& m_b;
+    Output m_out;
     std::size_t m_width = 0;
-    std::string m_text;
+    std::string m_text; // not yet handed on
     std::uint64_t m_changed = 0, m_changedBytes = 0, m_onlyA = 0, m_onlyB = 0, m_layout = 0;
 };
 
@@ -354,8 +374,12 @@ int Diff(const std::string& a, const std::string& b, bool layout) {
     CompareBytes(x, y, report);
     if (layout) CompareLayout(x, y, report);
     bool differ = false;
-    const std::string text = report.Finish(differ);
-    if (const int written = WriteStdout(text); written != kDone) return written;
+    int error = 0;
+    if (!report.Finish(differ, error)) {
+        std::fprintf(stderr, "tolvanhex: cannot write standard output: %s\n",
+                     std::strerror(error ? error : EIO));
+        return kCannotWrite;
+    }
     return differ ? kDiffDiffer : kDiffSame;
 }
 

@@ -503,3 +503,45 @@ TEST(MergeToStandardOutput, KeepsItsTextInTmpdirUntilItIsWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A report longer than one hand-over to standard output comes out whole and in order; one that
+// standard output cannot take is a failed write (4), not a difference.
+TEST(DiffReport, ComesOutWholeOrIsAFailedWrite) {
+    TempDir dir;
+    std::string a, b;
+    for (unsigned r = 0; r < 512; ++r) {
+        std::vector<unsigned> x = Counting(r, 16), y = x;
+        for (unsigned i = 0; i < 16; i += 2)
+            y[i] ^= 0xFF; // every other byte differs: 8 ranges a record
+        a += Rec(0, r * 16, x);
+        b += Rec(0, r * 16, y);
+    }
+    WriteAll(dir / "a.hex", a + kEnd);
+    WriteAll(dir / "b.hex", b + kEnd);
+    const RunResult r = In(dir, "diff a.hex b.hex");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_GT(r.out.size(), std::size_t{2} << 16); // more than one hand-over
+    std::size_t ranges = 0;
+    std::uint64_t last = 0;
+    bool ordered = true;
+    for (const std::string& line : tolvanhex_test::LinesWithEndings(r.out)) {
+        if (line.rfind("changed 0x", 0) != 0) continue;
+        const std::uint64_t at = std::stoull(line.substr(8, 10), nullptr, 16);
+        ordered = ordered && (ranges == 0 || at > last);
+        last = at;
+        ++ranges;
+    }
+    EXPECT_EQ(ranges, 4096u);
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(r.out.substr(r.out.rfind("differ:")),
+              "differ: 4096 bytes changed in 4096 ranges, 0 bytes only in a.hex, 0 bytes only in "
+              "b.hex\n");
+
+    const RunResult full = In(dir, "diff a.hex b.hex > /dev/full");
+    EXPECT_EQ(full.status, 4);
+    EXPECT_EQ(full.err, "tolvanhex: cannot write standard output: No space left on device\n");
+}
+
+} // namespace
