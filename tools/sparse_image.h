@@ -17,9 +17,11 @@ class SparseImage {
     };
 
     // Notes n bytes at consecutive addresses from address; line names where, in messages, and
-    // offset counts where the first one lies among the file's data bytes in file order.
+    // offset counts where the first one lies among the file's data bytes in file order (records
+    // that follow on in both are held as one piece, so a caller that gives no true offset pays
+    // a piece for each record).
     void Add(std::uint64_t address, const std::uint8_t* data, std::uint32_t n, std::uint64_t line,
-             std::uint64_t offset = 0);
+             std::uint64_t offset);
 
     // Before Finish: writes bytes over what was added, at consecutive addresses from where, or
     // with byOffset at consecutive offsets; what no Add covered is left out.
