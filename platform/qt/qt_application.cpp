@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <cerrno>
@@ -16,6 +17,9 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The threads the raster engine may split a large fill over (see the backend's constructor).
+constexpr int kFillThreads = 2;
 
 // The INI file of company and application in the user's configuration folder, where QSettings
 // keeps the user's settings of that company and application.
@@ -91,6 +95,13 @@ QtApplicationBackend::QtApplicationBackend(int& argc, char** argv) : m_saved(Afx
     std::signal(SIGXFSZ, SIG_IGN);
     if (!QApplication::instance()) m_ownApp = std::make_unique<QApplication>(argc, argv);
     m_warmUp.ApplicationCreated();
+    // Qt's raster engine splits every fill of 96 or more spans into parts of 64 and hands them
+    // to the global thread pool, which starts a thread per part up to one per core. The first
+    // frame's horizontal scroll bar is the first such fill: it started a thread per core (15
+    // on the machine measured) and waited for them, 2 ms of the first frame. Two threads share the
+    // parts as well; the same parts are drawn, so not a pixel changes. Nothing of ours uses the
+    // pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(kFillThreads);
     QGuiApplication::setApplicationName(QStringLiteral("tolvan"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvan"));
 
