@@ -22,19 +22,16 @@
 
 namespace {
 
+// The files go in a folder of their own in the folder the target runs in (run.sh's scratch
+// folder, which goes when the run ends: libFuzzer ends with _Exit, past any atexit handler).
+// Every file in it goes after each run.
 const std::string& Folder() {
     static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvan-fuzz-merge-XXXXXX";
+        std::string name = "tolvan-fuzz-merge-XXXXXX";
         if (!::mkdtemp(name.data())) std::abort();
         return name;
     }();
     return folder;
-}
-
-// The folder goes when the fuzzer ends; every file in it goes after each run.
-void RemoveFolder() {
-    ::rmdir(Folder().c_str());
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -98,8 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = cut + 1;
     }
 
-    static const bool removed = std::atexit(RemoveFolder) == 0;
-    (void)removed;
     const std::string& folder = Folder();
     std::vector<std::string> inputs;
     for (std::size_t i = 0; i < texts.size(); ++i) {
