@@ -108,8 +108,10 @@ class Worker:
 
     def tests_pass(self):
         try:
+            # In the build folder: a mutant that misreads tolvanhex's arguments writes files
+            # named after them where it runs, which must not be the source tree.
             return run([os.path.join(self.build, "tests", "unit_tests"), "--gtest_fail_fast",
-                        "--gtest_brief=1"], timeout=120).returncode == 0
+                        "--gtest_brief=1"], timeout=120, cwd=self.build).returncode == 0
         except subprocess.TimeoutExpired:
             return False
 
@@ -132,9 +134,9 @@ class Worker:
                 f.write(original)
 
 
-def run(command, check=False, timeout=None):
+def run(command, check=False, timeout=None, cwd=None):
     return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          check=check, timeout=timeout)
+                          check=check, timeout=timeout, cwd=cwd)
 
 
 def main():
