@@ -24,10 +24,12 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -78,19 +80,22 @@ def mutants_of(path):
 
 
 def collect(paths):
+    """The mutants of the paths, in the order the paths are given."""
     files = []
     for p in paths:
         p = os.path.join(ROOT, p)
         if os.path.isfile(p):
             files.append(p)
         else:
-            for folder, _, names in os.walk(p):
-                files += [os.path.join(folder, n) for n in sorted(names)
-                          if n.endswith((".cpp", ".h"))]
-    return [m for f in sorted(files) for m in mutants_of(f)]
+            files += sorted(os.path.join(folder, n) for folder, _, names in os.walk(p)
+                            for n in names if n.endswith((".cpp", ".h")))
+    return [m for f in dict.fromkeys(files) for m in mutants_of(f)]
 
 
 class Worker:
+    shards = 1
+    timeout = 120.0
+
     def __init__(self, base, index):
         self.tree = os.path.join(base, f"tree{index}")
         self.build = os.path.join(base, f"build{index}")
@@ -98,25 +103,66 @@ class Worker:
             ".git", "build", "build-*", "__pycache__"))
         run(["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja",
              "-DCMAKE_BUILD_TYPE=Debug", "-DTOLVAN_GUI=OFF", "-DTOLVAN_BENCH=OFF",
-             "-DBUILD_TESTING=ON", "-DCMAKE_CXX_FLAGS=-O0 -w"], check=True)
-        if not self.make() or not self.tests_pass():
-            raise RuntimeError("the unmutated tree does not build or pass its unit tests")
+             "-DBUILD_TESTING=ON", "-DCMAKE_CXX_FLAGS=-O0 -w"]
+            + (["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
+               if shutil.which("ccache") else []), check=True)
+        if not self.make():
+            raise RuntimeError("the unmutated tree does not build")
+        start = time.monotonic()
+        log = os.path.join(self.build, "baseline-tests")
+        if not self.tests_pass(log):
+            raise RuntimeError(f"the unmutated tree does not pass its unit tests (see {log}.*)")
+        self.baseline = time.monotonic() - start
+        self.in_build = self.built_files()
+
+    def built_files(self):
+        """The files the unit build compiles, its sources and the headers they include."""
+        out = subprocess.run(["ninja", "-C", self.build, "-t", "deps"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+        prefix = self.tree + os.sep
+        return {os.path.relpath(line.strip(), self.tree) for line in out.split("\n")
+                if line.startswith(" ") and line.strip().startswith(prefix)}
 
     def make(self):
         return run(["cmake", "--build", self.build, "-j2", "--target", "unit_tests",
                     "tolvanhex"]).returncode == 0
 
-    def tests_pass(self):
-        try:
+    def tests_pass(self, log=None):
+        """The unit tests, split in shards that run at once; any failure or overrun fails."""
+        binary = os.path.join(self.build, "tests", "unit_tests")
+        procs = []
+        for shard in range(self.shards):
+            env = dict(os.environ, GTEST_TOTAL_SHARDS=str(self.shards),
+                       GTEST_SHARD_INDEX=str(shard))
+            out = open(f"{log}.{shard}", "w") if log else subprocess.DEVNULL
             # In the build folder: a mutant that misreads tolvanhex's arguments writes files
             # named after them where it runs, which must not be the source tree.
-            return run([os.path.join(self.build, "tests", "unit_tests"), "--gtest_fail_fast",
-                        "--gtest_brief=1"], timeout=120, cwd=self.build).returncode == 0
-        except subprocess.TimeoutExpired:
-            return False
+            procs.append(subprocess.Popen([binary, "--gtest_fail_fast", "--gtest_brief=1"],
+                                          env=env, stdout=out, stderr=subprocess.STDOUT,
+                                          cwd=self.build,
+                                          stdin=subprocess.DEVNULL, preexec_fn=default_signals))
+        deadline = time.monotonic() + self.timeout
+        passed = True
+        try:
+            for proc in procs:
+                left = deadline - time.monotonic()
+                if not passed or left <= 0:
+                    break
+                try:
+                    passed = proc.wait(timeout=left) == 0
+                except subprocess.TimeoutExpired:
+                    passed = False
+            return passed and all(proc.poll() == 0 for proc in procs)
+        finally:
+            for proc in procs:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
 
     def try_mutant(self, mutant):
         rel, number, column, token, new = mutant
+        if rel not in self.in_build:
+            return "not in build"
         path = os.path.join(self.tree, rel)
         with open(path, encoding="utf-8") as f:
             original = f.read()
@@ -134,6 +180,12 @@ class Worker:
                 f.write(original)
 
 
+def default_signals():
+    # The tests see what a signal does to a save; under nohup they would inherit its ignored SIGHUP.
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def run(command, check=False, timeout=None, cwd=None):
     return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           check=check, timeout=timeout, cwd=cwd)
@@ -147,6 +199,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", help="only mutants whose file:line matches this")
     parser.add_argument("--list", action="store_true", help="print the mutants, build none")
+    parser.add_argument("--shards", type=int, default=1,
+                        help="unit test processes each mutant runs at once")
     args = parser.parse_args()
     mutants = collect(args.paths)
     if args.only:
@@ -160,11 +214,18 @@ def main():
     print(f"{len(mutants)} mutants", flush=True)
     base = tempfile.mkdtemp(prefix="tolvan-mutate-")
     lock = threading.Lock()
-    results = {"killed": [], "survived": [], "not built": []}
+    results = {"killed": [], "survived": [], "not built": [], "not in build": []}
+    Worker.shards = max(1, args.shards)
     try:
         # The trees are copied and built at once, each with its own build folder.
-        with ThreadPoolExecutor(args.j) as pool:
-            workers = list(pool.map(lambda i: Worker(base, i), range(args.j)))
+        try:
+            with ThreadPoolExecutor(args.j) as pool:
+                workers = list(pool.map(lambda i: Worker(base, i), range(args.j)))
+        except RuntimeError:
+            base = None  # kept, for the logs it names
+            raise
+        # A mutant whose tests run far past the unmutated tree's time loops: it is killed.
+        Worker.timeout = max(30.0, 4 * max(w.baseline for w in workers))
         free = list(workers)
 
         def attempt(mutant):
@@ -178,16 +239,17 @@ def main():
             rel, number, column, token, new = mutant
             with lock:
                 results[outcome].append(mutant)
-                print(f"{outcome:9} {rel}:{number}:{column + 1}: {token} -> {new}", flush=True)
+                print(f"{outcome:12} {rel}:{number}:{column + 1}: {token} -> {new}", flush=True)
 
         with ThreadPoolExecutor(args.j) as pool:
             list(pool.map(attempt, mutants))
     finally:
-        shutil.rmtree(base, ignore_errors=True)
+        if base:
+            shutil.rmtree(base, ignore_errors=True)
     built = len(results["killed"]) + len(results["survived"])
     print(f"\n{len(mutants)} mutants: {len(results['killed'])} killed, "
           f"{len(results['survived'])} survived, {len(results['not built'])} not built "
-          f"({built} built)")
+          f"({built} built), {len(results['not in build'])} in code the unit build leaves out")
     for rel, number, column, token, new in sorted(results["survived"]):
         print(f"  survived {rel}:{number}:{column + 1}: {token} -> {new}")
     sys.exit(1 if results["survived"] else 0)
