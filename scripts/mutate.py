@@ -16,8 +16,12 @@ does not compile (a '<' that opens a template, say), and it survives when every 
 Survivors are printed with their file, line and change: each is either a missing test or a
 change that cannot alter what the program does (an equivalent mutant), which the reader must
 judge. Only the unit tests run: code that only the Qt tests check (the accessible text of
-view/accessible.cpp, say) survives here whatever those tests would say. A tool to run by hand, not a CI step; a run over doc/, view/ and tools/ takes about an
-hour with -j 4 (--sample takes fewer mutants, picked at random with --seed).
+view/accessible.cpp, say) survives here whatever those tests would say. A mutant whose tests
+run past four times the unmutated run's time is killed (it loops); a mutant of a file the unit
+build does not compile is counted apart, untried. A tool to run by hand, not a CI step. Each
+built mutant costs a compile, a link and a run of the unit tests (about 10 s on 15 cores shared
+with other builds), so the 2,844 mutants of doc/, view/ and tools/ take some two hours with
+-j 4; --sample takes fewer, picked at random with --seed, and --only one file or line.
 """
 import argparse
 import os
