@@ -349,10 +349,14 @@ TEST(HexPairs, DecodingCoversAtMostTheRoomGiven) {
     EXPECT_EQ(DecodeHexPairs("FFFF", dest, 0), 0u);
     EXPECT_EQ(dest[0], 10);
 
-    char text[6];
-    const unsigned char bytes[3] = {0x00, 0x9F, 0xE1};
+    // Exactly two characters per byte: the copy's text is staged in a string of that size, so
+    // a pair more would land on its terminating NUL and past it.
+    char text[10] = "#########";
+    const unsigned char bytes[4] = {0x00, 0x9F, 0xE1, 0x5A};
     EncodeHexPairs(bytes, 3, text);
-    EXPECT_EQ(std::string(text, 6), "009FE1");
+    EXPECT_EQ(std::string(text, 9), "009FE1###");
+    EncodeHexPairs(bytes, 0, text);
+    EXPECT_EQ(std::string(text, 9), "009FE1###");
 }
 
 // The editing popup, registered with the application's context-menu manager as at start-up.
