@@ -93,6 +93,13 @@ TEST(Checksums, AnyWayOfFeedingTheBytesGivesOneValue) {
         filled.Fill(0xA5, 5000);
         filled.Update(U(data) + 5067, 13);
         EXPECT_EQ(filled.Value(), whole) << info.name;
+        // A run that ends one byte into a further block, or is that one byte.
+        for (const std::size_t run : {std::size_t{1}, std::size_t{4097}}) {
+            Checksum c(info.kind);
+            c.Fill(0x5A, run);
+            EXPECT_EQ(c.Value(), Of(info.kind, std::string(run, '\x5A')))
+                << info.name << " filled with " << run;
+        }
     }
 }
 
