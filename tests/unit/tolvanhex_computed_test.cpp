@@ -272,6 +272,17 @@ INSTANTIATE_TEST_SUITE_P(
                 5,
                 "IN: patch @0x10030=crc32:0xFFF0-0x1003B: its own bytes 0x00010030-0x00010033 "
                 "lie inside the range 0x0000FFF0-0x0001003B it is computed over"},
+        // Its first byte on the range's last one, its last byte on the range's first one.
+        Refusal{"TargetStartsOnItsRangesLastByte",
+                {"@0x1003B=crc32:0xFFF0-0x1003B"},
+                5,
+                "IN: patch @0x1003B=crc32:0xFFF0-0x1003B: its own bytes 0x0001003B-0x0001003E "
+                "lie inside the range 0x0000FFF0-0x0001003B it is computed over"},
+        Refusal{"TargetEndsOnItsRangesFirstByte",
+                {"@0xFFED=crc32:0xFFF0-0x1003B"},
+                5,
+                "IN: patch @0xFFED=crc32:0xFFF0-0x1003B: its own bytes 0x0000FFED-0x0000FFF0 "
+                "lie inside the range 0x0000FFF0-0x0001003B it is computed over"},
         // Computed first, it would not see the value written over its range after it.
         Refusal{"AnEarlierChecksumOverALaterOnesValue",
                 {"@0xFFF0=crc32:0x10000-0x1001F", "@0x10010=sum16:0x10030-0x1003F"},
