@@ -398,6 +398,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "  b.hex  (holds none of these addresses)\n"
                  "differ: 0 bytes changed in 0 ranges, 16 bytes only in a.hex, 16 bytes only "
                  "in b.hex\n"},
+        // A blank line between records is passed over, not the end of what is compared.
+        DiffCase{"AfterABlankLine", Data(0, 8) + "\r\n" + Data(8, 8, 8) + kEnd,
+                 Data(0, 8) + "  \r\n" + Rec(0, 8, {8, 9, 0xAA, 11, 12, 13, 14, 15}) + kEnd, "", 1,
+                 "changed 0x0000000A-0x0000000A (1 byte)\n"
+                 "  a.hex  0A\n"
+                 "  b.hex  AA\n"
+                 "differ: 1 byte changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex\n"},
         DiffCase{"LayoutOfTheSameFile", kSixteen, kSixteen, "--layout", 0, ""},
         DiffCase{"LayoutOfOtherRecords", kSixteen, kSixteenAsEights, "--layout", 1,
                  "layout a.hex:1 and b.hex:1: record type 04 (extended linear address, 08 00) "
