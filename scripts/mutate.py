@@ -99,6 +99,7 @@ def collect(paths):
 class Worker:
     shards = 1
     timeout = 120.0
+    sanitize = False
 
     def __init__(self, base, index):
         self.tree = os.path.join(base, f"tree{index}")
@@ -107,7 +108,8 @@ class Worker:
             ".git", "build", "build-*", "__pycache__"))
         run(["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja",
              "-DCMAKE_BUILD_TYPE=Debug", "-DTOLVAN_GUI=OFF", "-DTOLVAN_BENCH=OFF",
-             "-DBUILD_TESTING=ON", "-DCMAKE_CXX_FLAGS=-O0 -w"]
+             "-DBUILD_TESTING=ON", "-DCMAKE_CXX_FLAGS=-O0 -w",
+             "-DTOLVAN_SANITIZE=" + ("ON" if self.sanitize else "OFF")]
             + (["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
                if shutil.which("ccache") else []), check=True)
         if not self.make():
@@ -203,6 +205,9 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", help="only mutants whose file:line matches this")
     parser.add_argument("--list", action="store_true", help="print the mutants, build none")
+    parser.add_argument("--sanitize", action="store_true",
+                        help="build with ASan and UBSan, so a mutant that reads or writes past "
+                        "an end or shifts too far fails the tests")
     parser.add_argument("--shards", type=int, default=1,
                         help="unit test processes each mutant runs at once")
     args = parser.parse_args()
@@ -220,6 +225,7 @@ def main():
     lock = threading.Lock()
     results = {"killed": [], "survived": [], "not built": [], "not in build": []}
     Worker.shards = max(1, args.shards)
+    Worker.sanitize = args.sanitize
     try:
         # The trees are copied and built at once, each with its own build folder.
         try:
