@@ -420,6 +420,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
                  "b.hex, 5 records laid out differently\n"},
+        // A record is named as laid out differently only when the other file holds its bytes
+        // alike: a byte changed (its first one here) or missing leaves it to the byte ranges.
+        DiffCase{"LayoutOfRecordsWithAByteChanged", Data(0, 16) + kEnd,
+                 Data(0, 8) + Rec(0, 8, {0xA8, 9, 10, 11, 12, 13, 14, 15}) + kEnd, "--layout", 1,
+                 "changed 0x00000008-0x00000008 (1 byte)\n"
+                 "  a.hex  08\n"
+                 "  b.hex  A8\n"
+                 "layout b.hex:1: 0x00000000-0x00000007 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "differ: 1 byte changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 1 record laid out differently\n"},
+        DiffCase{"LayoutOfRecordsWithBytesMissing", Data(0, 16) + kEnd, Data(0, 8) + kEnd,
+                 "--layout", 1,
+                 "only in a.hex 0x00000008-0x0000000F (8 bytes)\n"
+                 "  a.hex  08 09 0A 0B 0C 0D 0E 0F\n"
+                 "  b.hex  (holds none of these addresses)\n"
+                 "layout b.hex:1: 0x00000000-0x00000007 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "differ: 0 bytes changed in 0 ranges, 8 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 1 record laid out differently\n"},
         // A record whose bytes wrap, in its segment or past the top address, holds them at both
         // ends, and is compared there.
         DiffCase{"LayoutOfARecordThatWrapsInItsSegment", Data(0xFFF8, 16) + kEnd,
