@@ -146,7 +146,7 @@ class Worker:
             procs.append(subprocess.Popen([binary, "--gtest_fail_fast", "--gtest_brief=1"],
                                           env=env, stdout=out, stderr=subprocess.STDOUT,
                                           cwd=self.build,
-                                          stdin=subprocess.DEVNULL, preexec_fn=default_signals))
+                                          stdin=subprocess.DEVNULL, preexec_fn=new_session))
         deadline = time.monotonic() + self.timeout
         passed = True
         try:
@@ -161,8 +161,9 @@ class Worker:
             return passed and all(proc.poll() == 0 for proc in procs)
         finally:
             for proc in procs:
+                # With the tolvanhex it runs: a looping mutant would go on without the tests.
                 if proc.poll() is None:
-                    proc.kill()
+                    os.killpg(proc.pid, signal.SIGKILL)
                     proc.wait()
 
     def try_mutant(self, mutant):
@@ -186,8 +187,10 @@ class Worker:
                 f.write(original)
 
 
-def default_signals():
-    # The tests see what a signal does to a save; under nohup they would inherit its ignored SIGHUP.
+def new_session():
+    """A test process in a group of its own, so that a timeout ends it with its children, and
+    with the default SIGHUP, SIGINT and SIGTERM the save tests need (nohup ignores SIGHUP)."""
+    os.setsid()
     for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
         signal.signal(number, signal.SIG_DFL)
 
