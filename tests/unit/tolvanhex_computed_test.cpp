@@ -189,6 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "@0x10000=u32le:1042", "@0x10032=ascii:SN"},
                  {{"crc16xmodem", 0x10030, 0x10000, 0x1002F, 0},
                   {"crc32", 0x10038, 0x10030, 0x10037, -1}},
+                 {4, 6}},
+        // A later checksum's value right after an earlier one's range, or right before it, is
+        // outside it: neither is stale, whatever the order.
+        Computed{"ALaterValueJustPastAnEarlierRange",
+                 {"@0x10038=crc32:0x10000-0x1002F,fill=0", "@0x10030=crc16xmodem:0x10034-0x10037"},
+                 {{"crc32", 0x10038, 0x10000, 0x1002F, 0},
+                  {"crc16xmodem", 0x10030, 0x10034, 0x10037, -1}},
+                 {6}},
+        Computed{"ALaterValueJustBeforeAnEarlierRange",
+                 {"@0x1003A=crc16ccitt:0x10010-0x1001F", "@0x1000E=sum16:0x10030-0x10037"},
+                 {{"crc16ccitt", 0x1003A, 0x10010, 0x1001F, -1},
+                  {"sum16", 0x1000E, 0x10030, 0x10037, -1}},
                  {4, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
