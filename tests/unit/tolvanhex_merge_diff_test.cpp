@@ -440,6 +440,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 8 bytes only in a.hex, 0 bytes only in "
                  "b.hex, 1 record laid out differently\n"},
+        // Records are paired and described by their bytes read whole, high digit included:
+        // 80 and 00 are not alike.
+        DiffCase{"LayoutReadsEachByteWhole",
+                 Rec(0, 0, {0x80}) + Rec(5, 0, {0x12, 0x34, 0x56, 0x78}) + kEnd,
+                 Rec(0, 0, {0x00}) + kEnd, "--layout", 1,
+                 "changed 0x00000000-0x00000000 (1 byte)\n"
+                 "  a.hex  80\n"
+                 "  b.hex  00\n"
+                 "layout a.hex:2: record type 05 (start linear address, 12 34 56 78) has none "
+                 "like it in b.hex\n"
+                 "differ: 1 byte changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 1 record laid out differently\n"},
         // A record whose bytes wrap, in its segment or past the top address, holds them at both
         // ends, and is compared there.
         DiffCase{"LayoutOfARecordThatWrapsInItsSegment", Data(0xFFF8, 16) + kEnd,
