@@ -388,6 +388,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "  b.hex  88 89 8A 8B 8C 8D 8E 8F 90 91 92 93 94 95 96 97 ...\n"
                  "differ: 26 bytes changed in 2 ranges, 0 bytes only in a.hex, 0 bytes only in "
                  "b.hex\n"},
+        // Sixteen bytes are shown whole, seventeen as their first sixteen.
+        DiffCase{"SixteenAndSeventeenChanged", Data(0, 16) + Data(0x20, 17, 0x20) + kEnd,
+                 Data(0, 16, 0x80) + Data(0x20, 17, 0xA0) + kEnd, "", 1,
+                 "changed 0x00000000-0x0000000F (16 bytes)\n"
+                 "  a.hex  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n"
+                 "  b.hex  80 81 82 83 84 85 86 87 88 89 8A 8B 8C 8D 8E 8F\n"
+                 "changed 0x00000020-0x00000030 (17 bytes)\n"
+                 "  a.hex  20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F ...\n"
+                 "  b.hex  A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF ...\n"
+                 "differ: 33 bytes changed in 2 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex\n"},
         // The same bytes at 0x08000000 and at 0: nothing in common.
         DiffCase{"OtherBase", kSixteen, Data(0, 16) + kEnd, "", 1,
                  "only in b.hex 0x00000000-0x0000000F (16 bytes)\n"
