@@ -451,6 +451,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 8 bytes only in a.hex, 0 bytes only in "
                  "b.hex, 1 record laid out differently\n"},
+        // The same bytes at another address are no record alike.
+        DiffCase{"LayoutOfTheSameBytesElsewhere", Data(0, 8) + kEnd, Data(0x10, 8) + kEnd,
+                 "--layout", 1,
+                 "only in a.hex 0x00000000-0x00000007 (8 bytes)\n"
+                 "  a.hex  00 01 02 03 04 05 06 07\n"
+                 "  b.hex  (holds none of these addresses)\n"
+                 "only in b.hex 0x00000010-0x00000017 (8 bytes)\n"
+                 "  b.hex  00 01 02 03 04 05 06 07\n"
+                 "  a.hex  (holds none of these addresses)\n"
+                 "differ: 0 bytes changed in 0 ranges, 8 bytes only in a.hex, 8 bytes only in "
+                 "b.hex\n"},
         // Records are paired and described by their bytes read whole, high digit included:
         // 80 and 00 are not alike.
         DiffCase{"LayoutReadsEachByteWhole",
