@@ -451,6 +451,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 8 bytes only in a.hex, 0 bytes only in "
                  "b.hex, 1 record laid out differently\n"},
+        // Alike records pair in file order: the second address record of each, in lower case
+        // in b.hex, pairs with the second.
+        DiffCase{"LayoutPairsAlikeRecordsInFileOrder",
+                 Rec(4, 0, {0, 0}) + Data(0, 4) + Rec(4, 0, {0, 0}) + Data(4, 4, 4) + kEnd,
+                 Rec(4, 0, {0, 0}) + Data(0, 4) + Rec(4, 0, {0, 0}, "\r\n", true) + Data(4, 4, 4) +
+                     kEnd,
+                 "--layout", 1,
+                 "layout a.hex:3 and b.hex:3: record type 04 (extended linear address, 00 00) "
+                 "alike, lines differ in letter case\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 1 record laid out differently\n"},
         // The same bytes at another address are no record alike.
         DiffCase{"LayoutOfTheSameBytesElsewhere", Data(0, 8) + kEnd, Data(0x10, 8) + kEnd,
                  "--layout", 1,
