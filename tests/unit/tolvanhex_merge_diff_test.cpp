@@ -462,6 +462,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "alike, lines differ in letter case\n"
                  "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
                  "b.hex, 1 record laid out differently\n"},
+        // Records of one byte each are named like any other; one of no bytes names no address.
+        DiffCase{"LayoutOfOneByteRecords", Data(0, 2) + kEnd,
+                 Data(0, 1) + Data(1, 1, 1) + Data(2, 0) + kEnd, "--layout", 1,
+                 "layout a.hex:1: 0x00000000-0x00000001 holds the same bytes as b.hex, which "
+                 "has no record of just these addresses\n"
+                 "layout b.hex:1: 0x00000000-0x00000000 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "layout b.hex:2: 0x00000001-0x00000001 holds the same bytes as a.hex, which "
+                 "has no record of just these addresses\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 3 records laid out differently\n"},
         // The same bytes at another address are no record alike.
         DiffCase{"LayoutOfTheSameBytesElsewhere", Data(0, 8) + kEnd, Data(0x10, 8) + kEnd,
                  "--layout", 1,
