@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "1:1: character ' ' (0x20) where a record begins with ':'"},
         MalformedCase{"LetterG", ":0100000011GE\n:00000001FF\n",
                       "1:12: character 'G' (0x47) is not a hexadecimal digit"},
+        // The first and last printable characters are shown as themselves.
+        MalformedCase{"ExclamationMark", ":0100000011!E\n:00000001FF\n",
+                      "1:12: character '!' (0x21) is not a hexadecimal digit"},
+        MalformedCase{"Tilde", ":0100000011~E\n:00000001FF\n",
+                      "1:12: character '~' (0x7E) is not a hexadecimal digit"},
         MalformedCase{"SpaceInside", ":01000000 11EE\n:00000001FF\n",
                       "1:10: character ' ' (0x20) is not a hexadecimal digit"},
         MalformedCase{"LoneCarriageReturn", ":0100000011EE\r:00000001FF\n",
