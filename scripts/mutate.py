@@ -19,9 +19,10 @@ judge. Only the unit tests run: code that only the Qt tests check (the accessibl
 view/accessible.cpp, say) survives here whatever those tests would say. A mutant whose tests
 run past four times the unmutated run's time is killed (it loops); a mutant of a file the unit
 build does not compile is counted apart, untried. A tool to run by hand, not a CI step. Each
-built mutant costs a compile, a link and a run of the unit tests (about 10 s on 15 cores shared
-with other builds), so the 2,844 mutants of doc/, view/ and tools/ take some two hours with
--j 4; --sample takes fewer, picked at random with --seed, and --only one file or line.
+built mutant costs a compile, a link and a run of the unit tests (4 at once give about 40
+mutants a minute on 15 cores shared with other builds), so the 2,893 mutants of doc/, view/
+and tools/ take about 75 minutes with -j 4; --sample takes fewer, picked at random with
+--seed, and --only one file or line.
 """
 import argparse
 import os
