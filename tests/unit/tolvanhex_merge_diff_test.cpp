@@ -117,7 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "tail\n"},
         MergeCase{"OneInputIsACopy",
                   {kLin0800 + Data(0, 16) + kStart + kEnd},
-                  kLin0800 + Data(0, 16) + kStart + kEnd}),
+                  kLin0800 + Data(0, 16) + kStart + kEnd},
+        // A first input that wraps inside segment 0 starts from the state a reader starts in:
+        // nothing goes before it.
+        MergeCase{"WrappingRecordFirst",
+                  {Data(0xFFF8, 16) + kEnd, Data(0x100, 4) + kEnd},
+                  Data(0xFFF8, 16) + Data(0x100, 4) + kEnd},
+        // Inputs whose addresses meet without sharing one are merged.
+        MergeCase{"AdjacentInputs",
+                  {kLin0800 + Data(0, 16) + kEnd, kLin0800 + Data(16, 16, 16) + kEnd},
+                  kLin0800 + Data(0, 16) + kLin0800 + Data(16, 16, 16) + kEnd},
+        // An input that goes from 04 to 02 records on its own is kept as it stands: only the
+        // state the inputs before it left is reset.
+        MergeCase{"AnInputChangesItsAddressKind",
+                  {kLin0800 + Data(0, 4) + kEnd,
+                   Rec(4, 0, {0x08, 0x01}) + Data(0, 4) + kSeg3000 + Data(0, 4) + kEnd},
+                  kLin0800 + Data(0, 4) + Rec(4, 0, {0x08, 0x01}) + Data(0, 4) + kSeg3000 +
+                      Data(0, 4) + kEnd},
+        // A record of an unknown type is copied, and the lines after it too.
+        MergeCase{
+            "UnknownRecordTypeKept",
+            {Data(0, 4) + Rec(6, 0, {0x12, 0x34}) + Data(0x10, 4) + kEnd, Data(0x100, 4) + kEnd},
+            Data(0, 4) + Rec(6, 0, {0x12, 0x34}) + Data(0x10, 4) + Data(0x100, 4) + kEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MergeRefusal {
@@ -171,6 +192,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "tolvanhex: b.hex:1: address=0x0010 stored=E5 computed=E6\n"
                      "tolvanhex: merge: b.hex has 1 wrong checksum (--ignore-checksums merges "
                      "it as it is); nothing written\n"},
+        // Every wrong line is named, a data record's at its absolute address, any other's at
+        // its address field.
+        MergeRefusal{"WrongChecksumsAfterALinearAddress", Data(0, 4) + kEnd,
+                     ":020000040800F3\r\n:0400100000010203E5\r\n" + kEnd, 6,
+                     "tolvanhex: b.hex:1: address=0x0000 stored=F3 computed=F2\n"
+                     "tolvanhex: b.hex:2: address=0x08000010 stored=E5 computed=E6\n"
+                     "tolvanhex: merge: b.hex has 2 wrong checksums (--ignore-checksums merges "
+                     "it as it is); nothing written\n"},
+        MergeRefusal{"TwoSegmentStarts", Data(0, 4) + Rec(3, 0, {0x12, 0x34, 0x56, 0x78}) + kEnd,
+                     Data(0x100, 4) + Rec(3, 0, {0x12, 0x35, 0x56, 0x78}) + kEnd, 5,
+                     "tolvanhex: merge: two different start addresses: a.hex (line 2) gives "
+                     "CS:IP 1234:5678, b.hex (line 2) gives CS:IP 1235:5678; nothing written\n"},
+        // The reading stops at the second start address: what comes after it is not looked at.
+        MergeRefusal{
+            "TwoStartsBeforeAMissingEndRecord", kLin0800 + Data(0, 4) + kStart + kEnd,
+            kLin0800 + Data(0x100, 4) + Rec(5, 0, {0x08, 0x12, 0x00, 0x00}) + Data(0x200, 4), 5,
+            "tolvanhex: merge: two different start addresses: a.hex (line 3) gives EIP "
+            "0x08000101, b.hex (line 3) gives EIP 0x08120000; nothing written\n"},
         MergeRefusal{"NoEndRecord", Data(0, 4) + kEnd, Data(0x100, 4), 1,
                      "tolvanhex: b.hex:2:1: no end record\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -561,6 +600,23 @@ TEST(DiffHeldTwice, TheLaterRecordCountsInsideAStretch) {
                      "3); the record later in the file counts\n");
 }
 
+// A later record at the very address a stretch of several records starts at: the earlier
+// holder is that stretch, so only the later line is named, as inside it.
+TEST(DiffHeldTwice, AtTheFirstAddressOfAStretchOnlyTheLaterLineIsNamed) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", Data(0, 16) + Data(16, 16, 16) + Data(0, 4, 0xA0) + kEnd);
+    WriteAll(dir / "b.hex", Data(0, 32) + kEnd);
+    const RunResult r = In(dir, "diff a.hex b.hex");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "changed 0x00000000-0x00000003 (4 bytes)\n"
+                     "  a.hex  A0 A1 A2 A3\n"
+                     "  b.hex  00 01 02 03\n"
+                     "differ: 4 bytes changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
+                     "b.hex\n");
+    EXPECT_EQ(r.err, "tolvanhex: diff: a.hex holds address 0x00000000 twice (the second at line "
+                     "3); the record later in the file counts\n");
+}
+
 } // namespace
 
 namespace {
@@ -584,6 +640,29 @@ TEST(MergeToStandardOutput, KeepsItsTextInTmpdirUntilItIsWhole) {
     EXPECT_EQ(none.status, 4);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "tolvanhex: cannot write standard output: No such file or directory\n");
+}
+
+// Run with standard input closed (from cron, say), the unnamed file takes descriptor 0: it is
+// still where the merged text waits, and it still comes out whole.
+TEST(MergeToStandardOutput, WorksWithStandardInputClosed) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", kLin0800 + Data(0, 16) + kEnd);
+    WriteAll(dir / "b.hex", Data(0, 4) + kEnd);
+    const RunResult r = In(dir, "merge - a.hex b.hex <&-");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kLin0800 + Data(0, 16) + ":020000040000FA\r\n" + Data(0, 4) + kEnd);
+}
+
+// Standard input is read where it is named and stays open: named twice, the second reading
+// finds it at its end, and says so as of any input with no end record.
+TEST(MergeUsage, StandardInputNamedTwiceIsEmptyTheSecondTime) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", Data(0, 4) + kEnd);
+    const RunResult r = In(dir, "merge out.hex - - < a.hex");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvanhex: (standard input):1:1: no end record\n");
+    EXPECT_FALSE(fs::exists(dir / "out.hex"));
 }
 
 } // namespace
