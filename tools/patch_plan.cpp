@@ -103,8 +103,11 @@ std::string PatchPlan::Refusal(std::size_t& which) const {
     runs.reserve(m_runs.size());
     for (const Run& run : m_runs)
         runs.push_back(&run);
+    // By patch, then address, then line: of several records holding an address, the first two
+    // in the file are named.
     std::sort(runs.begin(), runs.end(), [](const Run* a, const Run* b) {
-        return a->patch != b->patch ? a->patch < b->patch : a->lo < b->lo;
+        if (a->patch != b->patch) return a->patch < b->patch;
+        return a->lo != b->lo ? a->lo < b->lo : a->line < b->line;
     });
     auto next = runs.begin();
     for (std::size_t i = 0; i < m_patches.size(); ++i) {

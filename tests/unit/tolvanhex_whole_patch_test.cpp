@@ -99,7 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BelowItsSegment", L("020000021000") + L("020000007788") + kEnd, "@0x0000=AA",
                     "no data record holds address 0x0000"},
         RefusedCase{"PastTheLastDataByte", L("0201000012AB") + kEnd, "1=AABB",
-                    "runs past the last data byte: bytes 1 to 2 of 2 data bytes"}),
+                    "runs past the last data byte: bytes 1 to 2 of 2 data bytes"},
+        // 0xFFFF is the last address of four digits.
+        RefusedCase{"AtTheLast16BitAddress", L("0201000012AB") + kEnd, "@0xFFFF=AA",
+                    "no data record holds address 0xFFFF"},
+        // A start address record's bytes lie at no address.
+        RefusedCase{"WhereAStartRecordsFieldPoints",
+                    L("020000040800") + L("020100001234") + L("0400000508000131") + kEnd,
+                    "@0x08000000=AA", "no data record holds address 0x08000000"},
+        // A record of an unknown type holding the data record's addresses does not hold the
+        // address just past them.
+        RefusedCase{"JustPastWhatAnUnknownRecordShares",
+                    L("020100001122") + L("020100061122") + kEnd, "@0x100=AABBCC",
+                    "no data record holds address 0x0102"},
+        // Of several records holding an address, the first two in the file are named.
+        RefusedCase{"HeldThrice", L("0201000012AB") + L("0201000012AB") + L("0201000012AB") + kEnd,
+                    "@0x100=00", "address 0x0100 is held by two records (lines 1 and 2)"},
+        RefusedCase{"HeldByFortyRecords",
+                    [] {
+                        std::string text;
+                        for (int i = 0; i < 40; ++i)
+                            text += L("0201000012AB");
+                        return text + kEnd;
+                    }(),
+                    "@0x100=00", "address 0x0100 is held by two records (lines 1 and 2)"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 // ---- patches applied -------------------------------------------------------------------------
@@ -182,6 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
                   L("0201000012AB") + L("020000040001") + L("02000000CDEF") + kEnd,
                   {"1=0102"},
                   L("020100001201") + L("020000040001") + L("0200000002EF") + kEnd},
+        // The very last address there is.
+        PatchCase{"LastAddressOfTheAddressSpace",
+                  L("02000004FFFF") + L("04FFFC00AABBCCDD") + kEnd,
+                  {"@0xFFFFFFFF=EE"},
+                  L("02000004FFFF") + L("04FFFC00AABBCCEE") + kEnd},
+        // A record of 255 bytes with CR LF is the longest line a record has.
+        PatchCase{"TheLongestRecordLine",
+                  L("FF010000" + std::string(510, '0')) + kEnd,
+                  {"@0x100=AA"},
+                  L("FF010000AA" + std::string(508, '0')) + kEnd},
+        // A patch that writes the byte a record already holds leaves its line as it stands,
+        // after a longer record was patched.
+        PatchCase{"BytesPatchedToWhatTheyHold",
+                  L("080100000102030405060708") + L("04011000A1A2A3A4") + kEnd,
+                  {"@0x100=FF", "@0x110=A1"},
+                  L("08010000FF02030405060708") + L("04011000A1A2A3A4") + kEnd},
+        // A line with no letters at all takes upper case ones.
+        PatchCase{"NoLettersInTheLine",
+                  ":02010000006499\r\n" + kEnd,
+                  {"@0x100=AB"},
+                  L("02010000AB64") + kEnd},
         // The later of two patches wins where they meet.
         PatchCase{"LaterPatchWins",
                   L("0401000001020304") + kEnd,
@@ -242,6 +286,15 @@ TEST(Tolvanhex, AWrongChecksumIsRefusedByPatchAndRewriteUnlessIgnored) {
     r = Tool({"patch", "--ignore-checksums", in.string(), out.string(), "@0x100=12"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(out), L("020000040000") + L("0201000012AB") + L("02011000CDEF") + kEnd);
+
+    // An empty data record inside a patch's offsets holds none of its bytes: not touched.
+    const std::string empty =
+        L("0201000012AB") + L("00010200", "\r\n", false, true) + L("02010200CDEF") + kEnd;
+    WriteAll(in, empty);
+    r = Tool({"--ignore-checksums", "patch", in.string(), out.string(), "1=0102"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(out),
+              L("020100001201") + L("00010200", "\r\n", false, true) + L("0201020002EF") + kEnd);
 }
 
 // ---- rewrite ---------------------------------------------------------------------------------
@@ -250,11 +303,12 @@ TEST(Tolvanhex, RewriteWritesEveryRecordAsTheEditorDoes) {
     TempDir dir;
     const fs::path in = dir / "in.hex";
     WriteAll(in, L("020000040800", "\n", true) + "\n" + L("0201000012AB", "\n", true) +
-                     L("0200000612 34", "\n").substr(0, 0) + L("020000061234", "\n", true) +
-                     L("0400000508000131", "\r\n", true) + ":00000001ff" + "\nafter the end\n");
+                     L("02011000CDEF", "\n", true) + L("0200000612 34", "\n").substr(0, 0) +
+                     L("020000061234", "\n", true) + L("0400000508000131", "\r\n", true) +
+                     ":00000001ff" + "\nafter the end\n");
     const RunResult r = Tool({"rewrite", in.string(), "-"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, L("020000040800") + L("0201000012AB") + L("020000061234") +
+    EXPECT_EQ(r.out, L("020000040800") + L("0201000012AB") + L("02011000CDEF") + L("020000061234") +
                          L("0400000508000131") + kEnd);
 }
 
