@@ -239,6 +239,70 @@ TEST(Tolvanhex, PatchesThatFitLandAcrossRecordsWhoseAddressesFollowOn) {
                              tolvanhex_test::Rec(0, 0x0004, {0xCC, 0xCC, 6, 7}) + kEof);
 }
 
+// Where the editor's placing of a patch meets the ends of records: a patch may end where a
+// record or the image ends, and any other record that claims part of its range refuses it
+// (status 5), the first such record in the file named.
+struct Placement {
+    const char* name;
+    std::string text;
+    std::string patch;
+    std::string expected; // the file written, or with status 5 the reason
+    int status;
+};
+
+class EditorPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(EditorPlacement, LandsOrIsRefusedWithTheRecordsNamed) {
+    const Placement& c = GetParam();
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    WriteAll(in, c.text);
+    const RunResult r = Tool({"--editor", "patch", in.string(), "-", c.patch});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+        EXPECT_EQ(r.out, c.expected);
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "tolvanhex: " + in.string() + ": patch " + c.patch + ": " + c.expected + "\n");
+    }
+}
+
+std::vector<unsigned> CountingWithLast(unsigned first, unsigned n, unsigned a, unsigned b) {
+    std::vector<unsigned> v = tolvanhex_test::Counting(first, n);
+    v[n - 2] = a;
+    v[n - 1] = b;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolvanhex, EditorPlacement,
+    ::testing::Values(
+        Placement{"EndingAtTheLastByteOfTheImage", GapsAndOverlaps(), "@0x202=AABB",
+                  Record(16, 0x0000) + Record(16, 0x0010, 16) + Record(8, 0x0100, 32) +
+                      Record(4, 0x0104, 40) + tolvanhex_test::Rec(0, 0x0200, {44, 45, 0xAA, 0xBB}) +
+                      kEof,
+                  0},
+        Placement{"EndingWhereAGapBegins", GapsAndOverlaps(), "@0x1E=AABB",
+                  Record(16, 0x0000) +
+                      tolvanhex_test::Rec(0, 0x0010, CountingWithLast(16, 16, 0xAA, 0xBB)) +
+                      Record(8, 0x0100, 32) + Record(4, 0x0104, 40) + Record(4, 0x0200, 44) + kEof,
+                  0},
+        Placement{"IntoAOneByteRecord", Record(1, 0x0100) + kEof, "@0x100=AA",
+                  tolvanhex_test::Rec(0, 0x0100, {0xAA}) + kEof, 0},
+        Placement{"AnEarlierRecordClaimsPartOfTheRange",
+                  Record(4, 0x0104) + Record(16, 0x0100) + kEof, "@0x100=0011223344556677",
+                  "address 0x0104 is held by two records (lines 1 and 2)", 5},
+        Placement{"AOneByteRecordClaimsPartOfTheRange",
+                  Record(16, 0x0100) + Record(1, 0x0105) + kEof, "@0x100=0011223344556677",
+                  "address 0x0105 is held by two records (lines 1 and 2)", 5},
+        Placement{"TwoRecordsClaimTheSameAddress",
+                  Record(16, 0x0100) + Record(4, 0x0104) + Record(4, 0x0104) + kEof,
+                  "@0x100=0011223344556677",
+                  "address 0x0104 is held by two records (lines 1 and 2)", 5}),
+    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
 struct Malformed {
     const char* name;
     std::string patch;

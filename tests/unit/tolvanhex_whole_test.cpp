@@ -249,6 +249,11 @@ TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
     std::string big;
     for (unsigned i = 0; i < 4097; ++i)
         big += tolvanhex_test::Record(16, (i * 16) & 0xFFFF, i);
+    // A file of exactly size bytes whose end record is not the editor's marker.
+    const auto sized = [](std::size_t size) {
+        const std::string head = ":0201000012AB40\r\n", tail = ":00FFFF0101\r\nnotes\r\n";
+        return head + std::string(size - head.size() - tail.size(), '\n') + tail;
+    };
     const std::string texts[] = {
         ":0201000012AB40\r\n" + eof,
         ":0201000012ab40\n:00000001ff\n",
@@ -265,6 +270,10 @@ TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
         ":0201000012AB40\r\n:00FFFF0101\r\n:00000001FF\r\n",
         // More than 16 MiB with no end record in it.
         ":0201000012AB40\r\n" + std::string(17u << 20, '\n') + eof,
+        // With no marker the editor reads a file of up to 16 MiB - 2 bytes whole; one byte
+        // more is too large for it.
+        sized((16u << 20) - 2),
+        sized((16u << 20) - 1),
     };
     TempDir dir;
     const fs::path in = dir / "in.hex";
