@@ -148,10 +148,10 @@ TEST_P(WholePatch, ChangesOnlyTheTouchedLinesWhichKeepTheirForm) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadAll(out), c.expected);
-    // The same from a pipe to standard output.
+    // The same from a pipe to standard output (${N}: $10 would be $1 and a 0).
     std::string script = "\"$T\" patch - -";
     for (std::size_t i = 0; i < c.patches.size(); ++i)
-        script += " \"$" + std::to_string(i + 2) + "\"";
+        script += " \"${" + std::to_string(i + 2) + "}\"";
     std::vector<std::string> shellArgs{in.string()};
     shellArgs.insert(shellArgs.end(), c.patches.begin(), c.patches.end());
     const RunResult piped = Shell(script + " < \"$1\"", shellArgs);
@@ -226,6 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ":02010000006499\r\n" + kEnd,
                   {"@0x100=AB"},
                   L("02010000AB64") + kEnd},
+        // More patches in one record than are kept at hand: every one lands, the later winning.
+        PatchCase{"TenPatchesInOneRecord",
+                  L("10010000" + std::string(32, '0')) + kEnd,
+                  {"@0x100=01", "@0x101=02", "@0x102=03", "@0x103=04", "@0x104=05", "@0x105=06",
+                   "@0x106=07", "@0x107=08", "@0x108=09", "@0x109=0A0B", "@0x10A=0C"},
+                  L("100100000102030405060708090A0C" + std::string(10, '0')) + kEnd},
         // The later of two patches wins where they meet.
         PatchCase{"LaterPatchWins",
                   L("0401000001020304") + kEnd,
