@@ -78,16 +78,26 @@ std::vector<UINT> OneTo(UINT n) {
 
 struct ScaleCase {
     int printerDpi;
-    int screenDpi;
+    int screenDpi; // as the screen reports it
+    int screenTaken;
     double scale;
     std::vector<int> firstYs; // of lines 0, 1, 2, 3
 };
 
 TEST(Printing, LinesAreSixteenScreenPixelsScaledToThePrinter) {
     const ScaleCase cases[] = {
-        {600, 96, 6.25, {0, 100, 200, 300}},      {1200, 96, 12.5, {0, 200, 400, 600}},
-        {96, 96, 1.0, {0, 16, 32, 48}},           {600, 120, 5.0, {0, 80, 160, 240}},
-        {300, 72, 300.0 / 72, {0, 66, 133, 200}}, // truncated, not rounded
+        {600, 96, 96, 6.25, {0, 100, 200, 300}},
+        {1200, 96, 96, 12.5, {0, 200, 400, 600}},
+        {96, 96, 96, 1.0, {0, 16, 32, 48}},
+        {600, 120, 120, 5.0, {0, 80, 160, 240}},
+        {300, 72, 72, 300.0 / 72, {0, 66, 133, 200}}, // truncated, not rounded
+        // A printer far coarser than the screen: lines of one printer pixel, still one apart.
+        {6, 96, 96, 0.0625, {0, 1, 2, 3}},
+        // A screen that reports no resolution is taken to have 96 dots per inch; one that
+        // reports 1 has 1.
+        {600, 0, 96, 6.25, {0, 100, 200, 300}},
+        {600, -120, 96, 6.25, {0, 100, 200, 300}},
+        {6, 1, 1, 6.0, {0, 96, 192, 288}},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.printerDpi) + " over " + std::to_string(c.screenDpi));
@@ -98,7 +108,7 @@ TEST(Printing, LinesAreSixteenScreenPixelsScaledToThePrinter) {
         e.printing.printer.vertRes = 6000;
         const PrintRun& run = e.PrintDirect();
 
-        EXPECT_EQ(e.view.m_nScreenDpiY, c.screenDpi);
+        EXPECT_EQ(e.view.m_nScreenDpiY, c.screenTaken);
         EXPECT_EQ(e.view.m_nPageHeight, 6000);
         EXPECT_DOUBLE_EQ(e.view.m_dScaleY, c.scale);
         ASSERT_FALSE(run.pages.empty());
@@ -373,6 +383,71 @@ TEST(Printing, APageTheJobDoesNotHavePrintsNothing) {
         e.view.OnPrint(&dc, &info);
         EXPECT_TRUE(ops.empty()) << "page " << page;
     }
+}
+
+TEST(Printing, AViewWithoutAWindowPrintsAsForAScreenOfNinetySixDotsPerInch) {
+    PrintEditor e;
+    ASSERT_EQ(e.Load(Editor::UniformRecords(3, 2)), 1);
+    e.view.AttachHost(nullptr);
+    e.printing.printer.logPixelsY = 600;
+    const PrintRun& run = e.PrintDirect();
+    EXPECT_EQ(e.view.m_nScreenDpiY, 96);
+    EXPECT_DOUBLE_EQ(e.view.m_dScaleY, 6.25);
+    ASSERT_EQ(run.pages.size(), 1u);
+    ASSERT_EQ(run.pages[0].ops.size(), 4u);
+    EXPECT_EQ(run.pages[0].ops[1].y, 100);
+}
+
+// The print hooks called on their own, with what the framework's loop always passes missing
+// or gone: no page is set up or printed, and nothing is read from what is not there.
+TEST(Printing, AJobWithoutItsImageDocumentOrDeviceContextPrintsNothing) {
+    struct Case {
+        const char* name;
+        bool beginWithPrinter;
+        void (*between)(PrintEditor&); // after the job began, before page 1 is printed
+        bool withDc;
+        bool withInfo;
+    };
+    const Case cases[] = {
+        {"begun without a device context", false, [](PrintEditor&) {}, true, true},
+        {"page 1 without a device context", true, [](PrintEditor&) {}, false, true},
+        {"page 1 without its print information", true, [](PrintEditor&) {}, true, false},
+        {"the image taken away by a failed load", true,
+         [](PrintEditor& e) {
+             const std::string bad = Editor::TempFile(":02000000\r\n:00000001FF\r\n");
+             EXPECT_FALSE(e.doc.OnOpenDocument(bad.c_str()));
+             std::filesystem::remove(bad);
+         },
+         true, true},
+        {"the document gone", true, [](PrintEditor& e) { e.view.SetDocument(nullptr); }, true,
+         true},
+        // A text buffer grown since: the page starts point into the text it held before.
+        {"the text moved to a larger buffer", true,
+         [](PrintEditor& e) { e.doc.TextBuffer(16 * e.doc.TextBufferSize() + 4096); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintEditor e;
+        ASSERT_EQ(e.Load(Editor::UniformRecords(3, 2)), 1);
+        CPrintInfo info;
+        testing_backend::RecordingDC printer(nullptr, e.printing.printer);
+        e.view.OnBeginPrinting(c.beginWithPrinter ? &printer : nullptr, &info);
+        c.between(e);
+        std::vector<DrawOp> ops;
+        testing_backend::RecordingDC dc(&ops, e.printing.printer);
+        info.m_nCurPage = 1;
+        e.view.CtolvanView::OnPrint(c.withDc ? &dc : nullptr, c.withInfo ? &info : nullptr);
+        EXPECT_TRUE(ops.empty());
+    }
+    // A view that lost its document before the job began sets up no page.
+    PrintEditor e;
+    ASSERT_EQ(e.Load(Editor::UniformRecords(3, 2)), 1);
+    e.view.SetDocument(nullptr);
+    CPrintInfo info;
+    testing_backend::RecordingDC printer(nullptr, e.printing.printer);
+    e.view.OnBeginPrinting(&printer, &info);
+    EXPECT_EQ(info.GetMaxPage(), kPageCountUnknown);
+    EXPECT_TRUE(e.view.m_apPageStart.empty());
 }
 
 // The framework's print loop, on a view that draws its page number.
