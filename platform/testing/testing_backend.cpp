@@ -68,12 +68,13 @@ std::unique_ptr<CDC> RecordingDC::CreateCompatibleSurface(int, int) {
     return std::make_unique<RecordingDC>(m_ops, m_metrics, true);
 }
 
-BOOL RecordingDC::BitBlt(int x, int y, int width, int height, CDC&, int, int, UINT) {
+BOOL RecordingDC::BitBlt(int x, int y, int width, int height, CDC&, int sx, int sy, UINT) {
     DrawOp op;
     op.kind = DrawOp::Blit;
     op.x = x;
     op.y = y;
     op.rect = CRect{x, y, x + width, y + height};
+    op.source = CPoint{sx, sy};
     op.offscreen = m_offscreen;
     m_ops->push_back(std::move(op));
     return TRUE;

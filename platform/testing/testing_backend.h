@@ -27,6 +27,7 @@ struct DrawOp {
     COLORREF fg = 0;        // Text: text colour
     COLORREF bg = 0;        // Text: background; Fill: the colour
     CRect rect;             // Fill, Blit
+    CPoint source;          // Blit: the source's point copied to the rectangle's top left
     int fontHeight = 0;     // Text: height of the selected font, 0 for the default font
     bool offscreen = false; // drawn on an off-screen surface
 };

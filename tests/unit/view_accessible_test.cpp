@@ -54,6 +54,12 @@ TEST(Accessible, TheRowsShownAreTheHeaderThreeBlanksThenTheBytes) {
          0,
          {"03000000:   11 22 33", "00000300:   ", "02000300:   44 55"}},
         {"one byte", ":01000000AB54\r\n:00000001FF\r\n", 20, 0, {"01000000:   AB"}},
+        // As the grid draws it: records of no bytes after the last byte are no rows.
+        {"records of no bytes after the last byte",
+         Editor::Records({2, 1, 0, 0}),
+         20,
+         0,
+         {"02000000:   00 01", "01000200:   02"}},
         {"a window of two rows over five records",
          FiveOfFour(),
          2,

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"HighThenLowMovesOn", 3, 1, 0x3C, "a7", 0xA7, 4, 1},
                       TypeCase{"UpperCase", 3, 1, 0x00, "F", 0xF0, 3, 0},
                       TypeCase{"LowDigitMovesToTheNextByte", 3, 0, 0x55, "9", 0x59, 4, 1},
+                      TypeCase{"LowDigitBeforeTheLastByteMovesToIt", 30, 0, 0x55, "9", 0x59, 31, 1},
                       TypeCase{"Zero", 3, 1, 0xFF, "0", 0x0F, 3, 0},
                       TypeCase{"LastByteLowDigitStays", 31, 0, 0x77, "12", 0x72, 31, 0},
                       TypeCase{"LastByteFromHigh", 31, 1, 0x77, "bcd", 0xBD, 31, 0}),
@@ -151,6 +152,61 @@ TEST(Edit, FillReachesTheLastByte) {
     e.Select(0, 31);
     e.view.OnEditFillFF();
     EXPECT_EQ(e.Image(), std::vector<unsigned char>(32, 0xFF));
+}
+
+// The caret's byte alone is selected right after any click or arrow key.
+TEST(Edit, FillAndCopyOfTheCaretsByteAloneTakeThatByte) {
+    EditEditor e;
+    e.Select(5, 5);
+    e.view.OnEditCopy();
+    EXPECT_EQ(e.services.clipboard.text, std::optional<std::string>("05"));
+    e.view.OnEditFillFF();
+    std::vector<unsigned char> expect = Counting(32);
+    expect[5] = 0xFF;
+    EXPECT_EQ(e.Image(), expect);
+}
+
+// No operation leaves the selection so, but the edits hold to the image all the same: a
+// start beyond the caret, or a selection past the image's last byte (32 bytes here), changes
+// no byte, places no text and asks the clipboard for none.
+TEST(Edit, ASelectionBeyondTheCaretOrPastTheImageIsNotEdited) {
+    struct Case {
+        const char* name;
+        std::uint32_t start, caret;
+    };
+    const Case cases[] = {
+        {"start beyond the caret", 9, 2},
+        {"start at the image's end", 32, 32},
+        {"wholly past the image", 40, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditEditor e;
+        e.view.m_pData[32] = 0x5A; // the byte after the image, which no edit may reach
+        e.Select(c.start, c.caret);
+        e.services.clipboard.text = "kept";
+        e.view.OnEditFillFF();
+        e.view.OnEditCopy();
+        EXPECT_EQ(e.services.clipboard.text, std::optional<std::string>("kept"));
+        if (c.start >= 32) {
+            e.services.clipboard.text = "A1B2";
+            e.services.clipboard.lastLimit = 99;
+            e.view.OnEditPaste();
+            EXPECT_EQ(e.services.clipboard.lastLimit, 0u);
+        }
+        EXPECT_EQ(e.Image(), Counting(32));
+        EXPECT_EQ(e.view.m_pData[32], 0x5A);
+    }
+}
+
+TEST(Edit, TypingWithTheCaretPastTheImageWritesNothing) {
+    EditEditor e;
+    e.view.m_pData[32] = 0x5A;
+    e.Select(32, 32);
+    e.Type("c");
+    EXPECT_EQ(e.Image(), Counting(32));
+    EXPECT_EQ(e.view.m_pData[32], 0x5A);
+    EXPECT_EQ(e.view.m_bHighNibble, 1);
 }
 
 TEST(Edit, FillWithoutAnImageDoesNothing) {

@@ -89,6 +89,8 @@ TEST(Paint, DrawsHeadersAndBytesOffScreenThenCopiesTheWholeArea) {
     EXPECT_EQ(ops.back().kind, DrawOp::Blit);
     EXPECT_FALSE(ops.back().offscreen);
     EXPECT_EQ(ops.back().rect, (CRect{0, 0, 800, 600}));
+    EXPECT_EQ(ops.back().source.x, 0); // the whole surface from its top left
+    EXPECT_EQ(ops.back().source.y, 0);
     for (const DrawOp& op : ops)
         if (op.kind == DrawOp::Text) {
             EXPECT_TRUE(op.offscreen);
@@ -228,6 +230,56 @@ TEST(Paint, RowsWiderThanTheWindowDrawOnlyTheCellsThatReachIt) {
                              Plain("FF", 136, 32),
                              Plain("00", 160, 32),
                          }));
+}
+
+// The cells past the right edge are skipped, not drawn; the row after them and the end of the
+// image are found all the same.
+TEST(Paint, SkippingCellsPastTheRightEdgeKeepsTheRowsThatFollow) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> counts;
+        std::vector<Text> drawn;
+    };
+    const Case cases[] = {
+        {"a one-byte record after the skipped cells",
+         {8, 1},
+         {Plain("08000000:", 16, 0), Selected("00", 112, 0), Caret("0", 112, 0),
+          Plain("01", 136, 0), Plain("02", 160, 0), Plain("03", 184, 0), Plain("01000800:", 16, 16),
+          Plain("08", 112, 16)}},
+        // The last byte among the skipped cells ends the grid: the empty record after it is
+        // not drawn.
+        {"the last byte among the skipped cells",
+         {8, 0},
+         {Plain("08000000:", 16, 0), Selected("00", 112, 0), Caret("0", 112, 0),
+          Plain("01", 136, 0), Plain("02", 160, 0), Plain("03", 184, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintEditor e;
+        e.LoadAt(Editor::Records(c.counts), 200, 48);
+        EXPECT_EQ(e.Texts(), c.drawn);
+    }
+}
+
+TEST(Paint, AOneByteImageDrawsItsByteWithTheCaret) {
+    PaintEditor e;
+    e.LoadAt(":01000000AB54\r\n:00000001FF\r\n");
+    EXPECT_EQ(e.Texts(), (std::vector<Text>{Plain("01000000:", 16, 0), Selected("AB", 112, 0),
+                                            Caret("A", 112, 0)}));
+}
+
+// The grid asks for its height, a fixed pitch and the modern family and nothing else: no
+// width of its own (the face's advance), no slant, no underline, no strike-out, no face name.
+TEST(Paint, TheGridFontIsAPlainUprightFixedPitchFontOfTheLinesHeight) {
+    for (const int height : {16, 23}) {
+        CFont font;
+        CreateGridFont(font, height);
+        LOGFONT expect;
+        expect.lfHeight = height;
+        expect.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        EXPECT_EQ(font.LogFont(), expect) << height;
+        EXPECT_EQ(font.LogFont().lfWeight, FW_NORMAL);
+    }
 }
 
 struct ScrollCase {

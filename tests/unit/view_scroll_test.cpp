@@ -70,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VCase{"DownArrowAt89", 89, Act::DownKey, 0, 0, 90},
                       VCase{"UpArrowAt0", 0, Act::UpKey, 0, 0, 0},
                       VCase{"UpArrowAt50", 50, Act::UpKey, 0, 0, 49},
+                      VCase{"UpArrowAt1", 1, Act::UpKey, 0, 0, 0},
                       VCase{"LineUpAt0", 0, Act::Code, SB_LINEUP, 0, 0},
                       VCase{"LineUpAt5", 5, Act::Code, SB_LINEUP, 0, 4},
+                      VCase{"LineUpAt1", 1, Act::Code, SB_LINEUP, 0, 0},
                       VCase{"LineDownAt10", 10, Act::Code, SB_LINEDOWN, 0, 11},
                       VCase{"LineDownAt90", 90, Act::Code, SB_LINEDOWN, 0, 90},
                       VCase{"PageDownFrom0", 0, Act::Code, SB_PAGEDOWN, 0, 9},
@@ -90,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VCase{"ThumbTo89", 0, Act::Code, SB_THUMBTRACK, 89, 89},
                       VCase{"ThumbTo0From50", 50, Act::Code, SB_THUMBTRACK, 0, 0},
                       VCase{"ThumbUpTo20From50", 50, Act::Code, SB_THUMBTRACK, 20, 20},
+                      VCase{"ThumbUpTo1From50", 50, Act::Code, SB_THUMBTRACK, 1, 1},
                       VCase{"ThumbBeyondTheRange", 0, Act::Code, SB_THUMBTRACK, 70000, 90}),
     [](const ::testing::TestParamInfo<VCase>& info) { return std::string(info.param.name); });
 
@@ -201,8 +204,9 @@ TEST_P(Wheel, MovesExactlyOneRowPerMessage) {
 
 INSTANTIATE_TEST_SUITE_P(View, Wheel,
                          ::testing::Values(WheelCase{120, 49}, WheelCase{30, 49},
-                                           WheelCase{1200, 49}, WheelCase{-120, 51},
-                                           WheelCase{-30, 51}, WheelCase{0, 51}));
+                                           WheelCase{1200, 49}, WheelCase{1, 49},
+                                           WheelCase{-120, 51}, WheelCase{-30, 51},
+                                           WheelCase{-1, 51}, WheelCase{0, 51}));
 
 TEST(Scroll, WithoutAnImageWheelAndBarsAreIgnored) {
     Editor e;
@@ -264,7 +268,9 @@ TEST_P(HorizontalMoves, StayWithinTheGridsColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     View, HorizontalMoves,
-    ::testing::Values(HCase{"LineRightAt42", 320, 42, SB_LINERIGHT, 0, 42},
+    ::testing::Values(HCase{"LineRightAt0", 320, 0, SB_LINERIGHT, 0, 1},
+                      HCase{"LineRightAt10", 320, 10, SB_LINERIGHT, 0, 11},
+                      HCase{"LineRightAt42", 320, 42, SB_LINERIGHT, 0, 42},
                       HCase{"LineRightAt41", 320, 41, SB_LINERIGHT, 0, 42},
                       HCase{"Right", 320, 0, SB_RIGHT, 0, 41},
                       HCase{"LineLeftAt0", 320, 0, SB_LINELEFT, 0, 0},
@@ -326,8 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CaretCase{"LeftOnHighOfByte0Stays", 0, 1, VK_LEFT, 0, 1},
                       CaretCase{"LeftOnLowGoesToHigh", 5, 0, VK_LEFT, 5, 1},
                       CaretCase{"LeftOnHighGoesToPreviousLow", 5, 1, VK_LEFT, 4, 0},
+                      CaretCase{"LeftOnHighOfByte1GoesToByte0", 1, 1, VK_LEFT, 0, 0},
                       CaretCase{"RightOnHighGoesToLow", 5, 1, VK_RIGHT, 5, 0},
                       CaretCase{"RightOnLowGoesToNextHigh", 5, 0, VK_RIGHT, 6, 1},
+                      CaretCase{"RightOnLowBeforeTheLastByte", 30, 0, VK_RIGHT, 31, 1},
                       CaretCase{"RightOnLowOfLastByteStays", 31, 0, VK_RIGHT, 31, 0},
                       CaretCase{"RightOnHighOfLastByte", 31, 1, VK_RIGHT, 31, 0}),
     [](const ::testing::TestParamInfo<CaretCase>& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,29 @@ TEST(HitTest, AnEmptyRowGivesItsStartLeftOfTheDataAndTheByteBeforeItRightOfIt) {
     };
     for (const HitCase& c : cases)
         EXPECT_EQ(e.view.HitTest(c.x, c.y), c.expect) << "(" << c.x << ", " << c.y << ")";
+}
+
+// An image of one record, and cells one pixel high, are hit like any other.
+TEST(HitTest, OneRecordAndOnePixelLinesAreHitLikeAnyOther) {
+    struct Case {
+        const char* name;
+        int records;
+        int lineHeight;
+        std::vector<HitCase> hits;
+    };
+    const Case cases[] = {
+        {"one record", 1, 16, {{136, 5, 1}, {184, 0, 3}, {184, 100, 3}, {50, 300, 0}}},
+        {"lines one pixel high", 3, 1, {{136, 0, 1}, {136, 2, 9}, {112, 1, 4}, {184, 50, 11}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectEditor e;
+        e.host.metrics.charHeight = c.lineHeight;
+        e.LoadAt(Editor::UniformRecords(c.records, 4));
+        ASSERT_EQ(e.view.m_nLineHeight, c.lineHeight);
+        for (const HitCase& h : c.hits)
+            EXPECT_EQ(e.view.HitTest(h.x, h.y), h.expect) << "(" << h.x << ", " << h.y << ")";
+    }
 }
 
 TEST(HitTest, AfterScrollingDownTheFirstVisibleByteIsTheTopOffset) {

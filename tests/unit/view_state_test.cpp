@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 constexpr UINT kBarMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -151,6 +156,60 @@ TEST(ViewState, TheCellIsMeasuredWithTheGridFontAt16) {
     EXPECT_EQ(e.view.m_nLineHeight, 16);
     EXPECT_EQ(e.view.m_nColsVisible, 40);
     EXPECT_EQ(e.view.m_nRowsVisible, 10);
+}
+
+// A window whose every text measures as the extent given, whatever its length or font.
+class MeasuredDC : public testing_backend::RecordingDC {
+  public:
+    MeasuredDC(std::vector<testing_backend::DrawOp>* ops, testing_backend::DcMetrics metrics,
+               CSize extent)
+        : RecordingDC(ops, metrics), m_extent(extent) {}
+    CSize GetTextExtent(std::string_view) override { return m_extent; }
+
+  private:
+    CSize m_extent;
+};
+
+class MeasuredHost : public testing_backend::TestWindowHost {
+  public:
+    std::unique_ptr<CDC> GetDC() override {
+        return std::make_unique<MeasuredDC>(&ops, metrics, extent);
+    }
+    CSize extent{8, 16};
+};
+
+// Each attach measures the cell anew; a measure with no width or no height is refused: the
+// line height goes back to 16 and the character width stays as it was.
+TEST(ViewState, AFontThatMeasuresNothingLeavesALineOf16AndTheLastWidth) {
+    struct Case {
+        CSize extent;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{8, 16}, 8, 16},  {{1, 1}, 1, 1},     {{0, 16}, 10, 16}, {{8, 0}, 10, 16},
+        {{8, -1}, 10, 16}, {{-8, 16}, 10, 16}, {{0, 0}, 10, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.extent.cx) + " x " + std::to_string(c.extent.cy));
+        testing_backend::ScopedTestServices services;
+        MeasuredHost host;
+        host.client = CRect{0, 0, 320, 320};
+        CtolvanDoc doc;
+        CtolvanView view;
+        view.AttachHost(&host);
+        view.SetDocument(&doc);
+        host.extent = CSize{10, 20};
+        ASSERT_EQ(LoadHexText(doc, Editor::UniformRecords(4, 1)), 1);
+        ASSERT_EQ(view.m_nCharWidth, 10);
+        ASSERT_EQ(view.m_nLineHeight, 20);
+        host.extent = c.extent;
+        ASSERT_EQ(LoadHexText(doc, Editor::UniformRecords(4, 1)), 1);
+        EXPECT_EQ(view.m_nCharWidth, c.width);
+        EXPECT_EQ(view.m_nLineHeight, c.height);
+        EXPECT_EQ(view.m_nColsVisible, 320 / c.width);
+        EXPECT_EQ(view.m_nRowsVisible, 320 / c.height);
+        view.SetDocument(nullptr);
+    }
 }
 
 TEST(ViewState, AttachingAnImageResetsPositionSelectionAndCaretButNotTheAnchor) {
