@@ -12,7 +12,10 @@
 #include <cctype>
 #include <regex>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"HalfAPairBeforeTheEndRecord", ":0201000012AB4" + kEof, 1, "",
                  "文件转换失败(错误的字符)!",
                  ":1: character ':' (0x3A) is not a hexadecimal digit"},
+        // Half a pair at a line's end: the line end is the character named, by its name.
+        InfoCase{"HalfAPairBeforeACarriageReturn", ":0201000012AB4\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的字符)!", ":1: character 0x0D (CR) is not a hexadecimal digit"},
+        InfoCase{"HalfAPairBeforeALineFeed", ":0201000012AB4\n" + kEof, 1, "",
+                 "文件转换失败(错误的字符)!", ":1: character 0x0A (LF) is not a hexadecimal digit"},
+        // DEL is the first character past the printable ones: named by its code alone.
+        InfoCase{"DeleteCharacter",
+                 ":02010000\x7F"
+                 "12AB40\r\n" +
+                     kEof,
+                 1, "", "文件转换失败(错误的字符)!",
+                 ":1: character 0x7F is not a hexadecimal digit"},
+        InfoCase{"ByteAboveAscii",
+                 ":02010000\xFF"
+                 "12AB40\r\n" +
+                     kEof,
+                 1, "", "文件转换失败(错误的字符)!",
+                 ":1: character 0xFF is not a hexadecimal digit"},
         InfoCase{"PairBeforeTheFirstColon", "\r\n12:0201000012AB40\r\n" + kEof, 1, "", "",
                  ":2: hexadecimal digits before the first record's ':'"},
         InfoCase{"RecordOfFewerThanFiveBytes", ":0201000012AB40\r\n:02010000\r\n" + kEof, 1, "",
@@ -85,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"EndRecordWithAnotherAddress", ":00FFFF0101\r\n" + kEof, 1, "",
                  "文件转换失败(错误的记录 code:3)!",
                  ":1: record type 01 (end of file) that is not the end record :00000001FF"},
+        // One byte is "byte", any other count "bytes".
+        InfoCase{"RecordOfOneByte", ":0201000012AB40\r\n:00\r\n" + kEof, 1, "",
+                 "文件转换失败(错误的记录 code:1)!",
+                 ":2: a record of 1 byte, where a header and a checksum take 5"},
+        InfoCase{"RecordOfNoBytes", ":\r\n" + kEof, 1, "", "文件转换失败(错误的记录 code:1)!",
+                 ":1: a record of 0 bytes, where a header and a checksum take 5"},
         InfoCase{"CountBeyondTheBytes", ":04000000AABB\r\n" + kEof, 1, "",
                  "文件转换失败(错误的记录 code:2)!",
                  ":1: 2 data bytes where the byte count says 4"},
@@ -134,7 +161,10 @@ TEST(Tolvanhex, WrongUsageGivesTheUsageOnStandardErrorAndStatus64) {
                                                {"patch", "a", "b"},
                                                {"convert", "a", "b"},
                                                {"--help", "info"},
-                                               {"--versions"}}) {
+                                               {"--versions"},
+                                               // Three dashes lead an option too, unknown.
+                                               {"info", "---"},
+                                               {"info", "---x.hex"}}) {
         std::vector<std::string> editor{"--editor"};
         editor.insert(editor.end(), args.begin(), args.end());
         const RunResult r = Tool(editor);
@@ -225,6 +255,125 @@ TEST(Tolvanhex, AnInputOfMoreThan16MiBIsRefusedAsTheEditorRefusesIt) {
     EXPECT_EQ(file.err, refused + in.string() + ": no end record in the first 16 MiB\n");
     EXPECT_EQ(pipe.status, 1);
     EXPECT_EQ(pipe.err, refused + "(standard input): no end record in the first 16 MiB\n");
+}
+
+// The limit to the byte. A text of 16 MiB less two bytes is read whole (the editor's buffer
+// holds it and the NUL after it); of a longer one only the first 16 MiB less one byte are
+// read, and those must hold the end record's ":00000001" (or a NUL, where the text ends) for
+// the file to load. A file and a pipe are cut at the same byte.
+TEST(Tolvanhex, TheEditorsLimitOnTheInputHoldsToTheByte) {
+    constexpr std::size_t kRead = (16u << 20) - 1; // what is read of a longer input
+    const std::string head = ":0400000001020304F2\r\n";
+    const std::string marker = ":00000001";
+    // head, line feeds up to `at`, then `tail`, then line feeds up to `size` bytes in all.
+    const auto text = [&](std::size_t at, const std::string& tail, std::size_t size) {
+        std::string t = head + std::string(at - head.size(), '\n') + tail;
+        return t + std::string(size - t.size(), '\n');
+    };
+    const std::string noEnd = std::string("文件转换失败(未找到\":00000001\"记录)!\n") +
+                              "tolvanhex: NAME: no end record\n";
+    const std::string cut = std::string("文件转换失败(目前程序不支持大于64k文件)!\n") +
+                            "tolvanhex: NAME: no end record in the first 16 MiB\n";
+    const std::string loaded = "records=1 length=4 bad_checksums=0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string out;
+        std::string err; // NAME stands for the input's name
+    } cases[] = {
+        {"read whole, no end record", text(head.size(), "", kRead - 1), "", noEnd},
+        {"one byte more, no end record", text(head.size(), "", kRead), "", cut},
+        {"the marker's last character is the last byte read",
+         text(kRead - marker.size(), marker + "FF\r\n", kRead + 100), loaded, ""},
+        {"the marker's last character is one byte further",
+         text(kRead - marker.size() + 1, marker + "FF\r\n", kRead + 100), "", cut},
+        {"a NUL ends the text within what is read",
+         text(kRead - 1, std::string(1, '\0'), kRead + 100), "", noEnd},
+        {"an end record long before the cut", text(head.size(), tolvanhex_test::kEof, kRead + 100),
+         loaded, ""},
+    };
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    for (const auto& c : cases) {
+        WriteAll(in, c.text);
+        const RunResult file = Tool({"--editor", "info", in.string()});
+        const RunResult pipe = Shell("cat \"$1\" | \"$T\" --editor info -", {in.string()});
+        const int status = c.out.empty() ? 1 : 0;
+        for (const auto& [r, name] :
+             {std::pair{&file, in.string()}, std::pair{&pipe, std::string("(standard input)")}}) {
+            std::string err = c.err;
+            if (const auto at = err.find("NAME"); at != std::string::npos) err.replace(at, 4, name);
+            EXPECT_EQ(r->status, status) << c.name << ", " << name;
+            EXPECT_EQ(r->out, c.out) << c.name << ", " << name;
+            EXPECT_EQ(r->err, err) << c.name << ", " << name;
+        }
+    }
+}
+
+// The tool with descriptor fd (a socket or a pipe the test has made) as its standard input.
+RunResult ToolReading(int fd, const std::vector<std::string>& args) {
+    TempDir dir;
+    const fs::path outPath = dir / "stdout";
+    const fs::path errPath = dir / "stderr";
+    RunResult result;
+    result.status = file_test::InChild([&]() -> int {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(fd, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+            return 124;
+        std::vector<char*> argv{const_cast<char*>(tolvanhex_test::kTool.c_str())};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+// A pipe that holds more than the first reads take when the tool starts (its writer made it
+// large and filled it) is read to its end all the same.
+TEST(Tolvanhex, APipeFilledBeforeTheToolStartsIsReadWhole) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = Editor::UniformRecords(4096, 16) + std::string(400000, '\n');
+    if (::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20) < static_cast<int>(text.size())) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        GTEST_SKIP() << "a pipe of 1 MiB cannot be had here (see /proc/sys/fs/pipe-max-size)";
+    }
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    const RunResult editor = ToolReading(ends[0], {"--editor", "info", "-"});
+    EXPECT_EQ(editor.status, 0) << editor.err;
+    EXPECT_EQ(editor.out, "records=4096 length=65536 bad_checksums=0\n");
+    ::close(ends[0]);
+}
+
+// A read that fails after the input was opened is told apart from an input that cannot be
+// opened, in both readers, and nothing is made of the bytes before it. A socket whose peer
+// went away with bytes left unread fails its next read with ECONNRESET.
+TEST(Tolvanhex, AReadErrorIsACannotReadWithItsReason) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--editor", "info", "-"},
+                                               {"info", "-"},
+                                               {"dump", "-"},
+                                               {"verify", "-"},
+                                               {"--editor", "rewrite", "-", "-"},
+                                               {"rewrite", "-", "-"}}) {
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        ASSERT_EQ(::write(pair[0], "x", 1), 1); // left unread at the other end
+        ::close(pair[1]);
+        const RunResult r = ToolReading(pair[0], args);
+        ::close(pair[0]);
+        EXPECT_EQ(r.status, 3) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "") << args[0] << " " << args[1];
+        EXPECT_EQ(r.err, "tolvanhex: cannot read (standard input): Connection reset by peer\n")
+            << args[0] << " " << args[1];
+    }
 }
 
 // info, dump and verify only read: a file the user may read but not write is read. The file
