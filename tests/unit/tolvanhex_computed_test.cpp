@@ -192,6 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {4, 6}},
         // A later checksum's value right after an earlier one's range, or right before it, is
         // outside it: neither is stale, whatever the order.
+        // A plain patch by offset (the 21st data byte in file order, at 0x10004) is in the
+        // bytes the checksum is computed over.
+        Computed{"OverAByteAPatchByOffsetWrote",
+                 {"20=A5", "@0x10030=crc32:0xFFF0-0x1001F"},
+                 {{"crc32", 0x10030, 0xFFF0, 0x1001F, -1}},
+                 {4, 6}},
         Computed{"ALaterValueJustPastAnEarlierRange",
                  {"@0x10038=crc32:0x10000-0x1002F,fill=0", "@0x10030=crc16xmodem:0x10034-0x10037"},
                  {{"crc32", 0x10038, 0x10000, 0x1002F, 0},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -74,6 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
     PastTheBounds, ValueRefused,
     ::testing::Values(
         Bad{"", "no bytes"}, Bad{"ABC", "odd count"}, Bad{"0x12", "no 0x prefix"},
+        Bad{"0x", "no 0x prefix"}, Bad{"0X12", "no 0x prefix"},
+        // The first character is looked at as well as the rest; a character is shown as
+        // itself from '!' to '~', by its code alone outside them.
+        Bad{"G0", "'G' (0x47) at position 1 of \"G0\" is not a hexadecimal digit"},
+        Bad{"12!4", "'!' (0x21) at position 3 of \"12!4\" is not a hexadecimal digit"},
+        Bad{"12~4", "'~' (0x7E) at position 3 of \"12~4\" is not a hexadecimal digit"},
+        Bad{"12\x7F"
+            "4",
+            "character 0x7F at position 3 of"},
+        Bad{"12\n4", "character 0x0A at position 3 of"},
         Bad{"u8:256", "does not fit: the most is 255 (0xFF)"}, Bad{"u8:0x100", "does not fit"},
         Bad{"u8:", "no u8 value"}, Bad{"u8:0x", "no digits after 0x"},
         Bad{"u8:-1", "is not a number"}, Bad{"u8:+1", "is not a number"},
@@ -84,12 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"u64le:99999999999999999999", "does not fit"},
         Bad{"u24le:1", "unknown value type \"u24le\""}, Bad{"U8:1", "unknown value type"},
         Bad{"ascii:", "no text"}, Bad{"ascii:caf\xC3\xA9", "byte 0xC3 at position 4 is not ASCII"},
-        Bad{"file:", "no path"}, Bad{"crc32:", "range START-END"},
-        Bad{"crc32:0x100", "range START-END"}, Bad{"crc32:0x10-0x0F", "ends before it starts"},
-        Bad{"crc32:0-0x100000000", "does not fit"}, Bad{"crc32:-5", "no range's start"},
-        Bad{"crc32:0-", "no range's end"}, Bad{"crc32:0-9,fill=", "fill= takes one byte"},
+        Bad{"ascii:\xE9", "byte 0xE9 at position 1 is not ASCII"},
+        Bad{"ascii:A\x80", "byte 0x80 at position 2 is not ASCII"}, Bad{"file:", "no path"},
+        Bad{"crc32:", "range START-END"}, Bad{"crc32:0x100", "range START-END"},
+        Bad{"crc32:0x10-0x0F", "ends before it starts"}, Bad{"crc32:0-0x100000000", "does not fit"},
+        Bad{"crc32:-5", "no range's start"}, Bad{"crc32:0-", "no range's end"},
+        Bad{"crc32:0-9,fill=", "fill= takes one byte"},
         Bad{"crc32:0-9,fill=100", "fill= takes one byte"},
         Bad{"crc32:0-9,fill=G", "fill= takes one byte"}, Bad{"crc32:0-9,pad=FF", "only ,fill=XX"},
+        Bad{"crc32:0-9,fill=AG", "fill= takes one byte"},
+        Bad{"crc32:0-9,fill=012", "fill= takes one byte"},
+        Bad{"crc32:0-9,fill=0x", "fill= takes one byte"},
+        Bad{"crc32:0-9,fill=0x123", "fill= takes one byte"},
+        // Only "be" or "le" may follow a checksum's name.
+        Bad{"crc32ab:0-9", "unknown value type \"crc32ab\""},
         Bad{"sum8be:0-9", "unknown value type"}, Bad{"crc33:0-9", "unknown value type"}));
 
 struct Computed {
@@ -124,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         Computed{"crc32be:16-31,fill=ff", "crc32", true, 16, 31, 0xFF},
         Computed{"crc16xmodembe:0-0xFFFFFFFF,fill=0x0", "crc16xmodem", true, 0, 0xFFFFFFFF, 0},
         Computed{"sum8neg:0x100-0x1FF,fill=A", "sum8neg", false, 0x100, 0x1FF, 0x0A},
-        Computed{"crc32c:1-2", "crc32c", false, 1, 2, -1}));
+        Computed{"crc32c:1-2", "crc32c", false, 1, 2, -1},
+        Computed{"sum8:0-1,fill=A5", "sum8", false, 0, 1, 0xA5},
+        Computed{"sum8:0-1,fill=A0", "sum8", false, 0, 1, 0xA0},
+        Computed{"sum8:0-1,fill=0X5", "sum8", false, 0, 1, 0x05},
+        Computed{"sum16be:0-1,fill=0x5a", "sum16", true, 0, 1, 0x5A}));
 
 // file: reads a regular file or a pipe whole; anything else, a missing file and an empty one
 // are refused before a byte is patched.
@@ -181,6 +204,42 @@ TEST(FileValue, AFileLongerThanTheLimitIsRefusedNotCut) {
     std::filesystem::resize_file(big, tolvanhex::kMaxFileValue);
     ASSERT_EQ(ParseValue("file:" + big.string(), v).why, "");
     EXPECT_EQ(v.bytes.size(), tolvanhex::kMaxFileValue);
+}
+
+// A pipe's length is found only by reading it: one byte past the limit is refused as a file's
+// is, and the limit itself is read whole.
+TEST(FileValue, APipeLongerThanTheLimitIsRefusedNotCut) {
+    file_test::TempDir dir;
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::size_t length : {tolvanhex::kMaxFileValue + 1, tolvanhex::kMaxFileValue}) {
+        std::thread writer([&] {
+            // A reader that stops early closes the pipe: the write fails with EPIPE, the
+            // signal stays blocked in this thread.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            const std::string chunk(1 << 16, 'p');
+            for (std::size_t left = length; fd >= 0 && left > 0;) {
+                const ssize_t n = ::write(fd, chunk.data(), std::min(left, chunk.size()));
+                if (n <= 0) break;
+                left -= static_cast<std::size_t>(n);
+            }
+            if (fd >= 0) ::close(fd);
+        });
+        Value v;
+        const ValueError e = ParseValue("file:" + fifo, v);
+        writer.join();
+        if (length > tolvanhex::kMaxFileValue) {
+            EXPECT_EQ(e.err, EFBIG) << e.why;
+            EXPECT_NE(e.why.find("longer than 256 MiB"), std::string::npos) << e.why;
+        } else {
+            EXPECT_EQ(e.why, "");
+            EXPECT_EQ(v.bytes.size(), length);
+        }
+    }
 }
 
 } // namespace

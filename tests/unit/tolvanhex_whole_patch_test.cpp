@@ -335,6 +335,59 @@ TEST(Tolvanhex, VerifyWarnsOfAddressesHeldTwiceAndOfUnknownRecords) {
                          "records=3 bad_checksums=0\n");
 }
 
+// A wrong checksum is named by the address of the record's first byte: four digits up to
+// 0xFFFF, as the editor's verify gives it, eight from 0x10000 on (here after a 04 record); a
+// record other than data by its address field. A record that wraps in its segment holds
+// addresses at both ends of it; start address records (05, 03) are known types.
+TEST(Tolvanhex, VerifyNamesAWrongChecksumByItsAbsoluteAddress) {
+    TempDir dir;
+    const fs::path in = dir / "in.hex";
+    WriteAll(in, L("01FFFF00AA", "\r\n", false, true) + L("0100000055") + L("04FFFE0001020304") +
+                     L("020000040001", "\r\n", false, true) + L("0100000055", "\r\n", false, true) +
+                     L("0400000508000131") + L("0400000312345678") + kEnd);
+    const RunResult r = Tool({"verify", in.string()});
+    EXPECT_EQ(r.status, 6) << r.err;
+    const std::string n = in.string();
+    EXPECT_EQ(r.out, n + ":1: address=0xFFFF stored=58 computed=57\n" + n +
+                         ":3: warning: address 0x0000FFFF is held by an earlier record too\n" + n +
+                         ":3: warning: address 0x00000000 is held by an earlier record too\n" + n +
+                         ":4: address=0x0000 stored=FA computed=F9\n" + n +
+                         ":5: address=0x00010000 stored=AB computed=AA\n" +
+                         "records=4 bad_checksums=3\n");
+}
+
+// Once standard output fails, verify and dump stop there: the failed write is what they
+// report, not a fault further on in the input.
+TEST(Tolvanhex, VerifyAndDumpStopAtTheFirstWriteThatFails) {
+    std::string wrong, twice, unknown;
+    for (unsigned i = 0; i < 3000; ++i) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "01%04X0011", i);
+        wrong += L(digits, "\r\n", false, true); // a line of verify's for each
+        twice += L("0100000011");                // a warning for each but the first
+        unknown += L("00000006");                // a warning for each
+    }
+    const std::string malformed = ":0100000011EG\r\n" + kEnd;
+    TempDir dir;
+    const struct {
+        const char* command;
+        std::string text;
+    } cases[] = {
+        {"verify", wrong + malformed},
+        {"verify", twice + malformed},
+        {"verify", unknown + malformed},
+        {"dump", twice + malformed},
+    };
+    for (const auto& c : cases) {
+        WriteAll(dir / "in.hex", c.text);
+        const RunResult r =
+            tolvanhex_test::ToolWithFileSizeLimit({c.command, (dir / "in.hex").string()}, 1000);
+        EXPECT_EQ(r.status, 4) << c.command << " " << c.text.substr(0, 40);
+        EXPECT_EQ(r.err, "tolvanhex: cannot write standard output: File too large\n")
+            << c.command << " " << c.text.substr(0, 40);
+    }
+}
+
 TEST(Tolvanhex, DumpGivesEveryRecordWithTheAbsoluteAddressOfData) {
     TempDir dir;
     const fs::path in = dir / "in.hex";

@@ -83,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "ranges: 0x00000000\nstart: none\n"
                  "line endings: CRLF=3 LF=0 none=0\nblank lines: 0\nafter end: 0 lines\n"
                  "editor: cannot open: 文件转换失败(错误的记录 code:3)! (IN:1: record type 06 "
-                 "is not supported)\n"}),
+                 "is not supported)\n"},
+        // A line after the end record longer than the reading buffer is one line.
+        InfoCase{"LongLineAfterTheEnd",
+                 ":0201000012AB40\r\n:00000001FF\r\n" + std::string(600000, 'x') + "\n",
+                 "records=1 length=2 bad_checksums=0\ntypes: 00=1 01=1\n"
+                 "ranges: 0x00000100-0x00000101\nstart: none\n"
+                 "line endings: CRLF=2 LF=1 none=0\nblank lines: 0\nafter end: 1 lines\n" +
+                     kEditorOpens}),
     [](const ::testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
 
 // ---- malformed lines -------------------------------------------------------------------------
@@ -106,12 +113,14 @@ TEST_P(WholeMalformed, IsRefusedWithItsLineAndColumnAndNothingWritten) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"info", in.string()},
                                                {"verify", in.string()},
+                                               {"dump", in.string()},
                                                {"patch", in.string(), "-", "0=00"},
                                                {"rewrite", in.string(), out.string()}}) {
         const RunResult r = Tool(args);
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err, message) << args[0];
-        if (args[0] != "verify") {
+        // verify and dump have given the lines before the fault.
+        if (args[0] != "verify" && args[0] != "dump") {
             EXPECT_EQ(r.out, "") << args[0];
         }
     }
@@ -204,6 +213,86 @@ TEST(Tolvanhex, WrongUsageOfTheWholeFormatsCommandsGivesStatus64) {
         EXPECT_EQ(r.status, 64) << args[0];
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("usage: tolvanhex", 0), 0u) << r.err;
+    }
+}
+
+// A PATCH that cannot be read is wrong usage, and a file: value that cannot be read an input
+// that cannot be read: both before the input is looked at (here it does not exist).
+TEST(Tolvanhex, APatchThatCannotBeReadIsRefusedBeforeTheInput) {
+    TempDir dir;
+    const std::string missing = (dir / "missing.bin").string();
+    const struct {
+        std::string patch;
+        int status;
+        std::string why;
+    } cases[] = {
+        {"16", 64, "expected OFFSET=HEX or @ADDRESS=HEX"},
+        {"1o=12", 64,
+         "the offset \"1o\" is not a number (decimal digits, or hexadecimal digits after 0x)"},
+        {"@0x=12", 64, "\"0x\" has no digits after 0x"},
+        {"16=1G", 64, "'G' (0x47) at position 2 of \"1G\" is not a hexadecimal digit"},
+        {"16=file:" + missing, 3, "cannot read " + missing + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r =
+            Tool({"patch", (dir / "in.hex").string(), (dir / "out.hex").string(), c.patch});
+        EXPECT_EQ(r.status, c.status) << c.patch;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tolvanhex: patch " + c.patch + ": " + c.why + "\n");
+        EXPECT_FALSE(fs::exists(dir / "out.hex")) << c.patch;
+    }
+}
+
+// A folder handed over as standard input is refused as a folder named as a path is.
+TEST(Tolvanhex, AFolderAsStandardInputCannotBeOpened) {
+    TempDir dir;
+    for (const char* command : {"info -", "dump -", "verify -", "rewrite - out.hex",
+                                "patch - out.hex 0=00", "--editor info -"}) {
+        const RunResult r =
+            Shell(std::string("cd \"$1\" && \"$T\" ") + command + " < .", {dir.path().string()});
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err, "tolvanhex: cannot open (standard input): Is a directory\n") << command;
+    }
+    EXPECT_EQ(file_test::Entries(dir.path()), std::vector<std::string>{});
+}
+
+// Started with standard input closed, the tool gets descriptor 0 for the first file it opens:
+// an input, a file: value and the output all work as they do otherwise. "-" is then no input
+// at all, even where a file: value was read first (its descriptor is not left behind as 0).
+TEST(Tolvanhex, StandardInputClosedLeavesDescriptor0ToTheFilesOpened) {
+    TempDir dir;
+    const std::string text = ":0201000012AB40\r\n:00000001FF\r\n";
+    WriteAll(dir / "in.hex", text);
+    WriteAll(dir / "key.bin", "\xA5\x5A");
+    const std::string patched = ":02010000A55AFE\r\n:00000001FF\r\n";
+    const struct {
+        const char* command;
+        int status;
+        std::string out;
+        std::string err;
+        std::string written; // out.hex afterwards, empty: none
+    } cases[] = {
+        {"verify in.hex", 0, "records=1 bad_checksums=0\n", "", ""},
+        {"--editor info in.hex", 0, "records=1 length=2 bad_checksums=0\n", "", ""},
+        {"patch in.hex out.hex 0=file:key.bin", 0, "", "", patched},
+        {"--editor patch in.hex out.hex 0=file:key.bin", 0, "", "", patched},
+        {"rewrite in.hex out.hex", 0, "", "", text},
+        {"patch - out.hex 0=file:key.bin", 3, "",
+         "tolvanhex: cannot open (standard input): Bad file descriptor\n", ""},
+        {"--editor info -", 3, "", "tolvanhex: cannot open (standard input): Bad file descriptor\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / "out.hex");
+        const RunResult r =
+            Shell(std::string("cd \"$1\" && \"$T\" ") + c.command + " <&-", {dir.path().string()});
+        EXPECT_EQ(r.status, c.status) << c.command;
+        EXPECT_EQ(r.out, c.out) << c.command;
+        EXPECT_EQ(r.err, c.err) << c.command;
+        if (!c.written.empty()) {
+            EXPECT_EQ(ReadAll(dir / "out.hex"), c.written) << c.command;
+        }
     }
 }
 
