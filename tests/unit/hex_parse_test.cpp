@@ -3,12 +3,16 @@
 // hex_reader_test.cpp.
 #include "doc/hex_digits.h"
 #include "doc/hex_parse.h"
+#include "file_test_support.h"
 #include "tests/support/hex_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,6 +61,13 @@ TEST_P(Refusals, SayWhichFaultAndWhere) {
 }
 
 using F = HexFault;
+
+// 65536 bytes in 4096 records of 16, then the given records and the end record.
+std::string FullImageThen(const std::string& records) {
+    const std::string full = hex_text::Records(hex_text::Uniform(4096, 16), hex_text::Sequential);
+    return full.substr(0, full.size() - kEof.size()) + records + kEof;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HexParse, Refusals,
     ::testing::Values(
@@ -71,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, 0},
         RefusalCase{"DigitBeforeLineBreak", ":0\r\n" + kEof, F::kBadCharacter, 1, 3, -1, '\r', 0, 0,
                     0},
+        // The line end that cuts the pair is the wrong character, still on the line it ends.
+        RefusalCase{"DigitBeforeLineFeed", ":0\n" + kEof, F::kBadCharacter, 1, 3, -1, '\n', 0, 0,
+                    0},
+        RefusalCase{"DigitBeforeLoneCarriageReturn", ":0\r" + kEof, F::kBadCharacter, 1, 3, -1,
+                    '\r', 0, 0, 0},
+        RefusalCase{"DigitBeforeTheFirstColonAndALineFeed", "\r\n0\n" + kEof, F::kBadCharacter, 2,
+                    2, -1, '\n', 0, 0, 0},
         RefusalCase{"PairRunsIntoEndMarker", ":0201000012AB4" + kEof, F::kBadCharacter, 1, 15, -1,
                     ':', 0, 0, 0},
         RefusalCase{"TabBeforeTheFirstColon", "\t" + kEof, F::kBadCharacter, 1, 1, -1, '\t', 0, 0,
@@ -104,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                     F::kShortRecord, 2, 1, 1, 0, 0, 0, 3},
         RefusalCase{"BeyondMaximumImage",
                     hex_text::Records(hex_text::Uniform(4097, 16), hex_text::Sequential),
-                    F::kTooLarge, 4097, 1, 4096, 0, 0, 16, 65536}),
+                    F::kTooLarge, 4097, 1, 4096, 0, 0, 16, 65536},
+        // Holding its data but no checksum, the record is whole: the image is what is too large.
+        RefusalCase{"BeyondMaximumImageWithoutAChecksum", FullImageThen(":0100000011\r\n"),
+                    F::kTooLarge, 4097, 1, 4096, 0, 0, 1, 65536}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(HexParse, EachFaultHasTheReadersMessageExceptThePairBeforeTheFirstColon) {
@@ -136,15 +157,18 @@ TEST(HexParse, KeepsTheRecordsBeforeTheFirstFailingOneAndCountsThemAll) {
 }
 
 TEST(HexParse, AcceptedTextGivesImageHeadersAndLength) {
-    const HexParse p = ParseHexText((":02010000126b40\n:0012340000\n:01000000CD\n" + kEof).c_str());
-    ASSERT_TRUE(p.Accepted());
-    EXPECT_EQ(p.Length(), 3);
-    EXPECT_EQ(p.records, 3u);
-    ASSERT_EQ(p.headers.size(), 3u);
-    EXPECT_EQ(p.headers[1].addrHigh, 0x12);
-    EXPECT_EQ(p.headers[1].addrLow, 0x34);
-    EXPECT_EQ(p.image, (std::vector<unsigned char>{0x12, 0x6B, 0xCD}));
-    EXPECT_TRUE(p.sources.empty()); // not asked for
+    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+        const HexParse p = ParseHexText(
+            (":02010000126b40\n:0012340000\n:01000000CD\n" + kEof).c_str(), {false, decoder});
+        ASSERT_TRUE(p.Accepted());
+        EXPECT_EQ(p.Length(), 3);
+        EXPECT_EQ(p.records, 3u);
+        ASSERT_EQ(p.headers.size(), 3u);
+        EXPECT_EQ(p.headers[1].addrHigh, 0x12);
+        EXPECT_EQ(p.headers[1].addrLow, 0x34);
+        EXPECT_EQ(p.image, (std::vector<unsigned char>{0x12, 0x6B, 0xCD}));
+        EXPECT_TRUE(p.sources.empty()); // not asked for
+    }
 }
 
 TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
@@ -173,6 +197,113 @@ TEST(HexParse, SourcesGiveEachRecordsLineAndStoredChecksum) {
         sum += j;
     EXPECT_EQ(q.sources[0].checksum, static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
     EXPECT_EQ(q.sources[0].computed, *q.sources[0].checksum);
+}
+
+// Records of every length from 1 to 255 bytes: a record's data is copied into the image one way
+// for the common lengths and another for the rest, and every byte must land either way.
+TEST(HexParse, TheImageHoldsEveryByteOfRecordsOfEveryLength) {
+    std::vector<int> counts;
+    for (int c = 1; c <= 255; ++c)
+        counts.push_back(c);
+    const auto byteOf = [](unsigned address, unsigned j) { return address * 3 + j * 7 + 1; };
+    const std::string text = hex_text::Records(counts, byteOf);
+    std::vector<unsigned char> expected;
+    unsigned address = 0;
+    for (const int c : counts) {
+        for (int j = 0; j < c; ++j)
+            expected.push_back(static_cast<unsigned char>(byteOf(address, j)));
+        address += static_cast<unsigned>(c);
+    }
+    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+        const HexParse p = ParseHexText(text.c_str(), {false, decoder});
+        ASSERT_TRUE(p.Accepted());
+        EXPECT_EQ(p.image, expected);
+    }
+}
+
+// A record of 255 data bytes is 260 bytes with its header and checksum, every one of them kept.
+// A line break may cut it before any of its pairs, so that a run of pairs ends at each place
+// of it in turn; the record before it, of another checksum, shows a checksum left unwritten.
+TEST(HexParse, AFullRecordKeepsItsChecksumWhereverALineBreakCutsIt) {
+    const auto byteOf = [](unsigned address, unsigned j) {
+        return address + j * 7u + (address ? 1 : 0);
+    };
+    const std::string two = hex_text::Records({255, 255}, byteOf);
+    const std::size_t line = 1 + 2 * 260; // without its CR LF
+    const std::string first = two.substr(0, line + 2);
+    const std::string second = two.substr(line + 2, line);
+    const auto checksum = [](const std::string& l) {
+        return static_cast<std::uint8_t>(std::stoi(l.substr(l.size() - 2), nullptr, 16));
+    };
+    const std::uint8_t sum = checksum(second);
+    ASSERT_NE(checksum(first.substr(0, line)), sum);
+    std::vector<unsigned char> image;
+    for (unsigned j = 0; j < 510; ++j)
+        image.push_back(static_cast<unsigned char>(j < 255 ? byteOf(0, j) : byteOf(255, j - 255)));
+    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+        for (std::size_t pairs = 1; pairs < 260; ++pairs) {
+            std::string cut = second;
+            cut.insert(1 + 2 * pairs, "\r\n");
+            const HexParse p = ParseHexText((first + cut + "\r\n" + kEof).c_str(), {true, decoder});
+            ASSERT_TRUE(p.Accepted()) << pairs;
+            ASSERT_EQ(p.sources.size(), 2u);
+            EXPECT_EQ(p.sources[1].checksum, sum) << "cut after " << pairs << " pairs";
+            EXPECT_EQ(p.sources[1].computed, sum) << pairs;
+            EXPECT_EQ(p.image, image) << pairs;
+        }
+    }
+}
+
+// Bytes beyond a record's count are counted, never kept, however many there are and however
+// they are laid out: in lines too short for a block decode they come one pair at a time.
+TEST(HexParse, BytesBeyondTheCountAreIgnoredInLinesOfAnyLength) {
+    for (const std::size_t digits : {2, 6, 14, 16, 30}) {
+        std::string text = ":0400000011223344AA"; // data, then the checksum byte
+        for (int line = 0; line < 300; ++line)
+            text += "\n" + std::string(digits, line % 2 ? '5' : 'c');
+        text += "\r\n" + kEof;
+        for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+            const HexParse p = ParseHexText(text.c_str(), {true, decoder});
+            ASSERT_TRUE(p.Accepted()) << digits;
+            EXPECT_EQ(p.image, (std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44})) << digits;
+            ASSERT_EQ(p.sources.size(), 1u);
+            EXPECT_EQ(p.sources[0].checksum, 0xAA) << digits;
+        }
+    }
+}
+
+// The text ends at its NUL, and nothing after it is read. Each text is laid out so that its NUL
+// is the last byte before a page that cannot be read, in a child, which a read past the NUL
+// ends; the endings put a run of pairs at every distance from the NUL.
+TEST(HexParse, NothingAfterTheEndingNulIsRead) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 0);
+    void* const map = ::mmap(nullptr, static_cast<std::size_t>(2 * page), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* const guard = static_cast<char*>(map) + page;
+    ASSERT_EQ(::mprotect(guard, static_cast<std::size_t>(page), PROT_NONE), 0);
+    std::vector<std::string> texts;
+    for (std::size_t run = 0; run <= 20; ++run) {
+        const std::string head = ":0100000011EE\n" + std::string(run, '7');
+        texts.push_back(head); // no end record
+        for (std::size_t after = 0; after <= 20; ++after)
+            texts.push_back(head + ":00000001" + std::string(after, 'F'));
+    }
+    const int r = file_test::InChild([&] {
+        for (const std::string& text : texts) {
+            char* const at = guard - text.size() - 1;
+            std::memcpy(at, text.c_str(), text.size() + 1);
+            for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
+                const HexParse p = ParseHexText(at, {true, decoder});
+                const HexParse q = ParseHexText(text.c_str(), {true, decoder});
+                if (p.rejection.fault != q.rejection.fault || p.image != q.image) return 1;
+            }
+        }
+        return 0;
+    });
+    ::munmap(map, static_cast<std::size_t>(2 * page));
+    EXPECT_EQ(r, 0) << "-1: a read past the NUL ended the child";
 }
 
 // The characters next to the digit ranges, and those that fold onto them, each put at every
