@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
 
@@ -14,6 +15,7 @@ const std::string kCode1 = "文件转换失败(错误的记录 code:1)!";
 const std::string kCode2 = "文件转换失败(错误的记录 code:2)!";
 const std::string kCode3 = "文件转换失败(错误的记录 code:3)!";
 const std::string k64k = "文件转换失败(目前程序不支持大于64k文件)!";
+const std::string kNoMemory = "文件转换失败(文件太大，内存不足)!";
 
 struct ReaderCase {
     const char* name;
@@ -50,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"OnlyEmptyRecords", ":0000000000\r\n:00001000F0\r\n" + kEof, 0, ""},
         ReaderCase{"LineBreaksBetweenAnyPairs", ":02\n0100\r\r0012\nAB40\n" + kEof, 2, ""},
         ReaderCase{"NoLineBreaksAtAll", ":0201000012AB40" + kEof, 2, ""},
+        ReaderCase{"EndMarkerEndsTheText", ":0201000012AB40\r\n:00000001", 2, ""},
         ReaderCase{"RecordsAfterEndMarkerIgnored", ":0201000012AB40\r\n" + kEof + "garbage", 2, ""},
         ReaderCase{"EmptyText", "", -1, kNotFound},
         ReaderCase{"EndRecordWithOtherAddress", ":00FFFF0101\r\n", -1, kNotFound},
@@ -93,6 +96,16 @@ TEST(Reader, StoresHeadersAndConcatenatesDataInFileOrder) {
     EXPECT_EQ(e.doc.m_pScratch[3], 0xFF); // the rest of the scratch buffer is 0xFF
 }
 
+// The fill reaches the same last byte after an image that filled the whole buffer.
+TEST(Reader, EachConversionFillsTheScratchBufferAfresh) {
+    Editor e;
+    ASSERT_EQ(e.Convert(hex_text::SplitImage(65536, 16)), 65536);
+    ASSERT_EQ(e.Convert(Editor::Records({4})), 4);
+    EXPECT_EQ(e.doc.m_pScratch[3], 3);
+    for (std::uint32_t i = 4; i < kScratchSize - 1; ++i)
+        ASSERT_EQ(e.doc.m_pScratch[i], 0xFF) << i;
+}
+
 TEST(Reader, FailedRecordLeavesEarlierRecordsAndTheCount) {
     Editor e;
     EXPECT_EQ(e.Convert(":0201000012AB40\r\n:0400000300000000F9\r\n" + kEof), -1);
@@ -118,6 +131,35 @@ TEST(RecordTable, NeverShrinksAcrossLoads) {
     EXPECT_EQ(e.doc.Header(2).count, 3);
     EXPECT_EQ(e.doc.Header(3).count, 16); // an entry of the earlier file
     EXPECT_THROW(e.doc.Header(10), CInvalidArgException);
+}
+
+// Entries the table holds but no load stored read as headers of zeros: those after a failing
+// record, and those of a table emptied and grown again.
+TEST(RecordTable, EntriesNeverStoredReadAsZeroHeaders) {
+    const auto fields = [](const RecordHeader& h) {
+        return std::array<int, 4>{h.count, h.addrHigh, h.addrLow, h.type};
+    };
+    const std::array<int, 4> zeros{0, 0, 0, 0};
+    Editor e;
+    EXPECT_EQ(e.Convert(":0201000012AB40\r\n:0400000300000000F9\r\n:01123400AA\r\n" + kEof), -1);
+    ASSERT_EQ(e.doc.RecordTableSize(), 3);
+    EXPECT_EQ(fields(e.doc.Header(0)), (std::array<int, 4>{2, 1, 0, 0}));
+    EXPECT_EQ(fields(e.doc.Header(1)), zeros);
+    EXPECT_EQ(fields(e.doc.Header(2)), zeros);
+
+    RecordTable t;
+    const RecordHeader h[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+    t.GrowTo(2);
+    t.Store(h, 2);
+    t.RemoveAll();
+    EXPECT_EQ(t.GetSize(), 0);
+    EXPECT_THROW(t.GetAt(0), CInvalidArgException);
+    t.GrowTo(3);
+    for (std::ptrdiff_t i = 0; i < 3; ++i)
+        EXPECT_EQ(fields(t.GetAt(i)), zeros) << i;
+    t.Store(h + 1, 1);
+    EXPECT_EQ(fields(t.GetAt(0)), (std::array<int, 4>{4, 5, 6, 0}));
+    EXPECT_EQ(fields(t.GetAt(1)), zeros);
 }
 
 TEST(HexPair, DecodesEitherCaseAndRefusesOthers) {
@@ -161,6 +203,16 @@ TEST(LoadHexFile, GrowsTheBufferForALargeFileAndKeepsIt) {
     EXPECT_EQ(e.doc.m_nBufSize, text.size() + 2);
 }
 
+// The text of a file ends where the file ends, whatever an earlier, longer file left in the
+// buffer after it: here the end record of the file before.
+TEST(LoadHexFile, AShorterFileIsReadOnlyToItsOwnEnd) {
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::Records({4})), 1);
+    EXPECT_EQ(e.Load(":0400"), 0);
+    ASSERT_EQ(e.services.messageBoxes.texts.size(), 1u);
+    EXPECT_EQ(e.services.messageBoxes.texts[0], kNotFound);
+}
+
 TEST(LoadHexFile, MissingFileRaisesTheFileExceptionAndChangesNothing) {
     Editor e;
     ASSERT_EQ(e.Load(Editor::Records({4})), 1);
@@ -195,6 +247,56 @@ TEST(LoadHexFile, FindsAnEndMarkerAcrossTheSeamOfTwoReads) {
     ASSERT_EQ(e.Load(text), 1);
     EXPECT_EQ(e.view.m_nDataLen, 4u);
 }
+
+// At the edges of what is read whole (16 MiB with the two bytes beyond the text) and of what a
+// longer file is read for (16 MiB less one byte, from its first byte on).
+struct LongFileCase {
+    const char* name;
+    std::string (*text)();
+    int result;
+    std::string message; // empty: no message
+};
+
+constexpr std::size_t kMiB16 = 16u << 20;
+
+std::string EndMarkerEndingAtTheLastByteRead() {
+    std::string text = Editor::Records({4});
+    text.resize(text.size() - kEof.size());
+    text += std::string(kMiB16 - 1 - 9 - text.size(), '\n');
+    return text + kEof + std::string(4096, 'j');
+}
+
+class LongFiles : public ::testing::TestWithParam<LongFileCase> {};
+
+TEST_P(LongFiles, AreReadAsFarAsTheyMustBe) {
+    const LongFileCase& c = GetParam();
+    Editor e;
+    EXPECT_EQ(e.Load(c.text()), c.result);
+    if (c.message.empty()) {
+        EXPECT_TRUE(e.services.messageBoxes.texts.empty());
+    } else {
+        ASSERT_EQ(e.services.messageBoxes.texts.size(), 1u);
+        EXPECT_EQ(e.services.messageBoxes.texts[0], c.message);
+    }
+    EXPECT_EQ(e.view.m_nDataLen, c.result ? 4u : 0u);
+    EXPECT_LE(e.doc.m_nBufSize, kMiB16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadHexFile, LongFiles,
+    ::testing::Values(
+        LongFileCase{"LongestReadWholeHasNoEndRecord", [] { return std::string(kMiB16 - 2, 'j'); },
+                     0, kNotFound},
+        LongFileCase{"OneByteLongerIsTooLarge", [] { return std::string(kMiB16 - 1, 'j'); }, 0,
+                     k64k},
+        LongFileCase{"EndMarkerEndingAtTheLastByteRead", EndMarkerEndingAtTheLastByteRead, 1, ""},
+        LongFileCase{"EndMarkerAtTheFirstByte", [] { return kEof + std::string(kMiB16, 'j'); }, 0,
+                     ""},
+        LongFileCase{"NulAtTheFirstByte",
+                     [] { return std::string(1, '\0') + std::string(kMiB16, 'j'); }, 0, kNotFound}),
+    [](const ::testing::TestParamInfo<LongFileCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(LoadHexFile, RefusesTensOfMegabytesOfRecordsBeforeTheEndMarker) {
     Editor e;
@@ -263,6 +365,43 @@ TEST(LoadHexFile, SixteenMebibytesOfColonsAreRefusedWithinBoundedMemory) {
     });
     std::filesystem::remove(path);
     EXPECT_EQ(r, 0) << "1: refused otherwise, 123: an allocation failed";
+}
+
+// A file longer than the memory left is refused with the program's own message, and the image
+// shown before is let go: in a child whose address space may grow by no more than 4 MB.
+TEST(LoadHexFile, AFileLongerThanTheMemoryLeftIsRefusedWithItsMessage) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves its shadow beyond any address-space limit";
+    const std::string path = Editor::TempFile(Editor::Records({4}) + std::string(12u << 20, 'j'));
+    Editor e;
+    ASSERT_EQ(e.Load(Editor::Records({8})), 1);
+    const int r = file_test::InChild([&] {
+        const long long limit = AddressSpace() + (4ll << 20);
+        const rlimit as{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        std::vector<void*> held;
+        held.reserve(1u << 16);
+        if (AddressSpace() < 0 || ::setrlimit(RLIMIT_AS, &as) != 0) return 2;
+        // What earlier tests freed is still mapped, and may be large enough for the file: take
+        // all of it, then give back room for the small allocations of a load.
+        while (held.size() < held.capacity())
+            if (void* block = std::malloc(64u << 10)) {
+                held.push_back(block);
+            } else {
+                break;
+            }
+        for (int i = 0; i < 32 && !held.empty(); ++i) {
+            std::free(held.back());
+            held.pop_back();
+        }
+        const int loaded = e.doc.LoadHexFile(path.c_str());
+        const auto& texts = e.services.messageBoxes.texts;
+        return loaded == 0 && texts == std::vector<std::string>{kNoMemory} &&
+                       e.view.m_pData == nullptr
+                   ? 0
+                   : 1;
+    });
+    std::filesystem::remove(path);
+    EXPECT_EQ(r, 0) << "1: not refused with the out-of-memory message, 123: an exception";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "doc/hex_write.h"
 #include "editor_fixture.h"
 #include "file_test_support.h"
 
@@ -182,6 +183,39 @@ TEST(Writer, PrintingTextIsNotBuiltWithoutAnImage) {
     orphan.m_nRecCount = 1;
     BuildHexText(&orphan);
     BuildHexText(nullptr);
+}
+
+// The records belong to the view: a document without one writes no record.
+TEST(Writer, ADocumentWithoutAViewWritesOnlyTheEndRecord) {
+    testing_backend::ScopedTestServices services;
+    CtolvanDoc doc;
+    ASSERT_EQ(LoadHexText(doc, Editor::Records({4, 4})), 1);
+    ASSERT_EQ(doc.RecordTableSize(), 2);
+    TempDir dir;
+    const fs::path out = dir / "out.hex";
+    ASSERT_EQ(doc.WriteHexFile(out.c_str()), 1);
+    EXPECT_EQ(ReadAll(out), kEof);
+}
+
+// Without a document, as the command-line tool saves: the editor's text, replacing the file
+// whole; naming the attributes given up is optional.
+TEST(Writer, RecordsSavedWithoutADocumentGetTheEditorsText) {
+    const std::string text = Editor::Records({16, 0, 255, 3});
+    const HexParse p = ParseHexText((":0201000012AB40AABB\n" + text).c_str());
+    ASSERT_TRUE(p.Accepted());
+    const std::string expected = ":0201000012AB40\r\n" + text;
+    TempDir dir;
+    const fs::path out = dir / "out.hex";
+    WriteAll(out, std::string(100000, 'x'));
+    ASSERT_EQ(SaveHexRecords(out.c_str(), p.headers.data(), p.headers.size(), p.image.data()), 1);
+    EXPECT_EQ(ReadAll(out), expected);
+    std::vector<std::string> givenUp{"left from before"};
+    ASSERT_EQ(SaveHexRecords((dir / "new.hex").c_str(), p.headers.data(), p.headers.size(),
+                             p.image.data(), &givenUp),
+              1);
+    EXPECT_EQ(ReadAll(dir / "new.hex"), expected);
+    EXPECT_TRUE(givenUp.empty());
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"new.hex", "out.hex"}));
 }
 
 TEST(Writer, WhatIsSavedReadsBackAsTheSameRecordsAndImage) {
