@@ -1,5 +1,7 @@
 #include "tools/editor_verdict.h"
 
+#include "doc/hex_digits.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -13,11 +15,12 @@ void EditorVerdict::Note(const Line& line) {
         return;
     }
     if (line.kind == LineKind::kTrailer) {
-        // The editor reads on past an end record that is not its marker.
+        // The editor reads on past an end record that is not its marker, up to a marker or a
+        // NUL. A stand-in for the records before it makes the scan meet a ':' first; its
+        // second line is the trailer's first.
+        constexpr std::string_view kStandIn = ":00000000\n";
         if (m_trailer.empty()) {
-            // A stand-in for the records before it, so that the scan has met a ':'; its
-            // second line is the trailer's first.
-            m_trailer.assign(":00000000\n");
+            m_trailer.assign(kStandIn);
             m_trailerLine = line.number;
         }
         const std::size_t room = static_cast<std::size_t>(
@@ -25,12 +28,18 @@ void EditorVerdict::Note(const Line& line) {
         const std::string_view part = line.text.substr(0, room);
         const std::size_t nul = part.find('\0');
         const std::string_view kept = part.substr(0, nul);
-        if (m_trailer.size() + kept.size() > kTrailerLimit) {
+        const std::size_t fits =
+            std::min(kept.size(), kTrailerLimit - (m_trailer.size() - kStandIn.size()));
+        // A marker may begin in the text kept before.
+        const std::size_t from = m_trailer.size() - (hex_digits::kEndMarker.size() - 1);
+        m_trailer.append(kept.substr(0, fits));
+        if (m_trailer.find(hex_digits::kEndMarker, from) != std::string::npos) {
+            m_done = true; // nothing after the marker is scanned
+        } else if (fits < kept.size()) {
             m_done = m_trailerCut = true;
-            return;
+        } else if (nul != std::string_view::npos) {
+            m_done = m_nul = true; // the text ends at the NUL
         }
-        m_trailer.append(kept);
-        if (nul != std::string_view::npos) m_done = true;
         return;
     }
     if (line.kind == LineKind::kBlank) {
@@ -45,7 +54,9 @@ void EditorVerdict::Note(const Line& line) {
         return;
     }
     if (line.text.substr(0, 9) == ":00000001") {
-        m_marker = m_done = true;
+        // Only a marker whole inside what the editor reads is one; nothing after it is read.
+        m_marker = line.position + 9 <= kRead;
+        m_done = true;
         return;
     }
     const Record& r = line.record;
@@ -84,7 +95,9 @@ EditorVerdict::Result EditorVerdict::Verdict(std::uint64_t size) const {
         m_marker || (!m_trailer.empty() && m_trailer.find(":00000001", 1) != std::string::npos);
     HexRejection& r = v.rejection;
     if (!marker) {
-        v.tooLarge = size > static_cast<std::uint64_t>(kMaxWholeFile) - 2;
+        // A file the editor does not read whole is refused as too large unless a NUL ended its
+        // reading first; its text then has no marker before it.
+        v.tooLarge = !m_nul && size > static_cast<std::uint64_t>(kMaxWholeFile) - 2;
         r.fault = HexFault::kNoEndRecord;
         return v;
     }

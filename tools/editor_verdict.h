@@ -40,7 +40,7 @@ class EditorVerdict {
     std::uint64_t m_image = 0, m_records = 0;
     std::uint64_t m_trailerLine = 0; // the line the text after the end record starts on
     std::string m_trailer;
-    bool m_done = false, m_marker = false, m_trailerCut = false;
+    bool m_done = false, m_marker = false, m_trailerCut = false, m_nul = false;
 };
 
 } // namespace tolvanhex

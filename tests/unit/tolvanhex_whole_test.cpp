@@ -3,7 +3,9 @@
 #include "file_test_support.h"
 #include "tolvanhex_test_support.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "1:12: character '!' (0x21) is not a hexadecimal digit"},
         MalformedCase{"Tilde", ":0100000011~E\n:00000001FF\n",
                       "1:12: character '~' (0x7E) is not a hexadecimal digit"},
+        // DEL, the first character past them, is not printable.
+        MalformedCase{"Delete",
+                      ":0100000011\x7F"
+                      "E\n:00000001FF\n",
+                      "1:12: character 0x7F is not a hexadecimal digit"},
+        MalformedCase{"Nul", std::string(":01000000") + '\0' + "1EE\n:00000001FF\n",
+                      "1:10: character 0x00 is not a hexadecimal digit"},
+        MalformedCase{"BadCharacterRightAfterTheColon", ":x100000011EE\n:00000001FF\n",
+                      "1:2: character 'x' (0x78) is not a hexadecimal digit"},
         MalformedCase{"SpaceInside", ":01000000 11EE\n:00000001FF\n",
                       "1:10: character ' ' (0x20) is not a hexadecimal digit"},
         MalformedCase{"LoneCarriageReturn", ":0100000011EE\r:00000001FF\n",
@@ -150,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "1:14: character ' ' (0x20) is not a hexadecimal digit"},
         MalformedCase{"OddDigits", ":0100000011E\n:00000001FF\n",
                       "1:12: an odd number of hexadecimal digits (11): the last one has no pair"},
+        // 13 digits: odd, whatever else their number is.
+        MalformedCase{"ThirteenDigits", ":0100000011EE1\n:00000001FF\n",
+                      "1:14: an odd number of hexadecimal digits (13): the last one has no pair"},
+        MalformedCase{"ALoneColon", ":\n:00000001FF\n",
+                      "1:2: a record of 0 bytes, where a byte count, an address, a type and a "
+                      "checksum take 5"},
+        MalformedCase{"OneByte", ":00\n:00000001FF\n",
+                      "1:2: a record of 1 byte, where a byte count, an address, a type and a "
+                      "checksum take 5"},
         MalformedCase{"TooShort", ":00000001\n",
                       "1:2: a record of 4 bytes, where a byte count, an address, a type and a "
                       "checksum take 5"},
@@ -177,6 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"LongLineWithABadCharacter",
                       ":" + std::string(200000, '0') + "x" + std::string(100000, '0') + "\n",
                       "1:200002: character 'x' (0x78) is not a hexadecimal digit"},
+        MalformedCase{"LongLineWithoutAColon", "x" + std::string(300000, 'y') + "\n",
+                      "1:1: character 'x' (0x78) where a record begins with ':'"},
+        MalformedCase{"LongLineWithABadCharacterAfterTheColon",
+                      ":x" + std::string(300000, '0') + "\n",
+                      "1:2: character 'x' (0x78) is not a hexadecimal digit"},
+        // The buffer is filled again from the line's start, one byte in.
+        MalformedCase{"LongLineAfterAOneCharacterLine",
+                      "\n:" + std::string(300000, '0') + "\n:00000001FF\n",
+                      "2:2: a line of more than 262144 characters, longer than any record"},
         MalformedCase{"FaultOnTheThirdLine",
                       ":0100000011EE\r\n\r\n:01000000xxEE\r\n:00000001FF\r\n",
                       "3:10: character 'x' (0x78) is not a hexadecimal digit"}),
@@ -327,12 +356,85 @@ TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
     }
 }
 
+// A pipe that gives its last byte alone, a while after the rest: that byte is kept for the
+// second pass like any other. (When the pause is too short to part them the case is the one
+// above; nothing here depends on the timing for the result.)
+TEST(Tolvanhex, APipeGivingItsLastByteAloneIsPatchedWhole) {
+    TempDir dir;
+    const std::string text = ":0201000012AB40\r\n:00000001FF\r\nnotes";
+    WriteAll(dir / "in.hex", text);
+    const RunResult r = Shell("{ cat \"$1\"; sleep 0.3; printf 'x'; } | \"$T\" patch - -",
+                              {(dir / "in.hex").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, text + "x");
+}
+
+// What a pipe gives is kept in TMPDIR for the second pass; beyond the file-size limit that
+// fails, and is said, before anything is written.
+TEST(Tolvanhex, APipeThatCannotBeKeptForASecondReadingIsSaidSo) {
+    TempDir dir;
+    std::string text;
+    for (unsigned i = 0; i < 100; ++i)
+        text += tolvanhex_test::Record(16, i * 16, i); // 4.5 KB of records
+    WriteAll(dir / "in.hex", text + tolvanhex_test::kEof);
+    // ulimit -f counts blocks of 512 bytes; SIGXFSZ stays at its default, which the tool keeps
+    // from ending it.
+    const RunResult r =
+        Shell("cd \"$1\" && ulimit -f 2 && cat in.hex | TMPDIR=\"$1\" \"$T\" patch - - "
+              "@0x10=00 | wc -c",
+              {dir.path().string()});
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(r.err, "tolvanhex: cannot keep (standard input) for a second reading: File too "
+                     "large\n");
+    EXPECT_EQ(file_test::Entries(dir.path()), (std::vector<std::string>{"in.hex"}));
+}
+
+// An input that cannot be read (a standard input open for writing only) is named with the
+// reason, by every command.
+TEST(Tolvanhex, AnInputThatCannotBeReadIsSaidSo) {
+    TempDir dir;
+    WriteAll(dir / "a.hex", ":0201000012AB40\r\n:00000001FF\r\n");
+    for (const std::string command :
+         {"info -", "verify -", "dump -", "patch - -", "rewrite - -", "diff - a.hex",
+          "merge - - a.hex", "--editor info -", "--editor rewrite - -"}) {
+        const RunResult r =
+            Shell("cd \"$1\" && \"$T\" " + command + " 0>w.txt", {dir.path().string()});
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err, "tolvanhex: cannot read (standard input): Bad file descriptor\n")
+            << command;
+    }
+}
+
 } // namespace
 
 namespace {
 
-// What info says of the editor is what the editor's own reading (--editor) says, for files
-// both readers take in different ways.
+// What info says of the editor is what the editor's own reading (--editor) says of in, which
+// holds text.
+void ExpectInfoSaysWhatTheEditorSays(const fs::path& in, const std::string& text) {
+    WriteAll(in, text);
+    const RunResult whole = Tool({"info", in.string()});
+    ASSERT_EQ(whole.status, 0) << text.substr(0, 80) << whole.err;
+    const std::string said = whole.out.substr(whole.out.rfind("editor: "));
+    const RunResult editor = Tool({"--editor", "info", in.string()});
+    std::string expected;
+    if (editor.status == 0 || editor.status == 2) {
+        expected = editor.status == 0 ? "editor: opens\n" : "editor: opens, no data bytes\n";
+    } else {
+        const std::size_t nl = editor.err.find('\n');
+        const std::string message = editor.err.substr(0, nl);
+        std::string where = editor.err.substr(nl + 1);
+        where = where.substr(std::string("tolvanhex: ").size());
+        where.pop_back();
+        expected = "editor: cannot open: " + message + " (" + where + ")\n";
+        if (where.find("no end record in the first 16 MiB") != std::string::npos)
+            expected = "editor: cannot open: " + message + "\n";
+    }
+    EXPECT_EQ(said, expected) << text.substr(0, 80);
+}
+
+// For files both readers take in different ways.
 TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
     const std::string eof = ":00000001FF\r\n";
     std::string big;
@@ -365,27 +467,64 @@ TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
         sized((16u << 20) - 1),
     };
     TempDir dir;
+    for (const std::string& text : texts)
+        ExpectInfoSaysWhatTheEditorSays(dir / "in.hex", text);
+}
+
+// The editor reads a file of up to 16 MiB - 2 bytes whole, and of a longer one its first
+// 16 MiB - 1 bytes, up to the end marker or a NUL; after an end record that is not the marker,
+// info follows the text for 1 MiB. Each file is built when its turn comes: they are large.
+TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFileAtItsReadingLimits) {
+    const std::size_t read = (std::size_t{16} << 20) - 1; // bytes the editor reads at most
+    const std::string data = ":0201000012AB40\r\n";
+    const std::string eof = ":00000001FF\r\n";
+    const std::string otherEnd = ":00FFFF0101\r\n"; // not the marker: the editor reads on
+    // The data record, blank lines, then tail starting at offset at.
+    const auto at = [&](std::size_t offset, const std::string& tail) {
+        return data + std::string(offset - data.size(), '\n') + tail;
+    };
+    const std::vector<std::function<std::string()>> texts = {
+        // The marker's last character is the last one read; one byte later it is not whole.
+        [&] { return at(read - 9, eof); },
+        [&] { return at(read - 8, eof); },
+        [&] { return at(read - 1, eof); },
+        // No marker at all: read whole at 16 MiB - 2 bytes, too large one byte more.
+        [&] { return at(read - 1 - otherEnd.size() - 1, otherEnd + "x"); },
+        [&] { return at(read - otherEnd.size() - 1, otherEnd + "x"); },
+        // A NUL after the end record ends the reading of a long file: no marker before it.
+        [&] {
+            return data + otherEnd + "notes\r\n" + std::string(1, '\0') + "\r\n" +
+                   std::string(read, '\n');
+        },
+        // The marker in the text after the end record is as far as the editor scans: what
+        // follows it does not count, however long.
+        [&] { return data + otherEnd + "notes\r\n" + eof + std::string(2u << 20, 'x'); },
+        // Followed for exactly 1 MiB after the end record: the marker's last character is the
+        // last one of it; or that 1 MiB with a NUL after it.
+        [&] { return data + otherEnd + std::string((1u << 20) - 9, '\n') + eof; },
+        [&] { return data + otherEnd + std::string(1u << 20, '\n') + std::string(1, '\0'); },
+    };
+    TempDir dir;
+    for (const auto& text : texts)
+        ExpectInfoSaysWhatTheEditorSays(dir / "in.hex", text());
+}
+
+// Beyond that 1 MiB info cannot tell, and says so.
+TEST(Tolvanhex, InfoDoesNotTellTheEditorsVerdictPastOneMebibyteAfterTheEndRecord) {
+    const std::string head = ":0201000012AB40\r\n:00FFFF0101\r\n";
+    const std::string texts[] = {
+        head + std::string((1u << 20) - 8, '\n') + ":00000001FF\r\n",
+        head + std::string((1u << 20) + 1, '\n'),
+    };
+    TempDir dir;
     const fs::path in = dir / "in.hex";
     for (const std::string& text : texts) {
         WriteAll(in, text);
-        const RunResult whole = Tool({"info", in.string()});
-        ASSERT_EQ(whole.status, 0) << text.substr(0, 80) << whole.err;
-        const std::string said = whole.out.substr(whole.out.rfind("editor: "));
-        const RunResult editor = Tool({"--editor", "info", in.string()});
-        std::string expected;
-        if (editor.status == 0 || editor.status == 2) {
-            expected = editor.status == 0 ? "editor: opens\n" : "editor: opens, no data bytes\n";
-        } else {
-            const std::size_t nl = editor.err.find('\n');
-            const std::string message = editor.err.substr(0, nl);
-            std::string where = editor.err.substr(nl + 1);
-            where = where.substr(std::string("tolvanhex: ").size());
-            where.pop_back();
-            expected = "editor: cannot open: " + message + " (" + where + ")\n";
-            if (where.find("no end record in the first 16 MiB") != std::string::npos)
-                expected = "editor: cannot open: " + message + "\n";
-        }
-        EXPECT_EQ(said, expected) << text.substr(0, 80);
+        const RunResult r = Tool({"info", in.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.rfind("editor: ")),
+                  "editor: not known: the editor would read more than 1 MiB after the end "
+                  "record\n");
     }
 }
 
