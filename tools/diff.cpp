@@ -347,7 +347,7 @@ void CompareLayout(Image& a, Image& b, Report& report) {
         x.matched = y.matched = true;
         if (a.Text(x) != b.Text(y))
             report.Layout(Where(a, x) + " and " + Where(b, y) + ": " +
-                          (x.type == record_type::kData ? Range(x) : Describe(a, x)) +
+                          (x.type == record_type::kData && x.count ? Range(x) : Describe(a, x)) +
                           " alike, lines differ in " + HowLinesDiffer(a.Text(x), b.Text(y)));
     }
     for (const auto& [self, other] : {std::pair<Image*, Image*>{&a, &b}, {&b, &a}})

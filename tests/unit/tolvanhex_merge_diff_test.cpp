@@ -561,7 +561,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "layout b.hex:4: 0x00000000-0x00000007 holds the same bytes as a.hex, which "
                  "has no record of just these addresses\n"
                  "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
-                 "b.hex, 4 records laid out differently\n"}),
+                 "b.hex, 4 records laid out differently\n"},
+        // Data records of no bytes are alike: named by their type, as they hold no address.
+        DiffCase{"LayoutOfAlikeEmptyDataRecords", Rec(0, 0, {}) + kEnd, Rec(0, 0, {}, "\n") + kEnd,
+                 "--layout", 1,
+                 "layout a.hex:1 and b.hex:1: record type 00 (data) alike, lines differ in line "
+                 "ending CR LF and LF\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 1 record laid out differently\n"},
+        // Records that wrap pair like any others when both files have them alike, wherever
+        // they stand in the file.
+        DiffCase{"LayoutOfAlikeRecordsThatWrap", Data(0xFFF8, 16) + kEnd,
+                 Data(0x20, 1) + Data(0xFFF8, 16) + kEnd, "--layout", 1,
+                 "only in b.hex 0x00000020-0x00000020 (1 byte)\n"
+                 "  b.hex  00\n"
+                 "  a.hex  (holds none of these addresses)\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 1 byte only in "
+                 "b.hex\n"},
+        // The same bytes at the same addresses through another address field (and so another
+        // checksum) are alike: their lines differ.
+        DiffCase{"LayoutOfAlikeRecordsWithOtherAddressFields", Data(0x10, 4) + kEnd,
+                 Rec(2, 0, {0x00, 0x01}) + Data(0, 4) + kEnd, "--layout", 1,
+                 "layout a.hex:1 and b.hex:2: 0x00000010-0x00000013 alike, lines differ in "
+                 "address field or checksum\n"
+                 "layout b.hex:1: record type 02 (extended segment address, 00 01) has none like "
+                 "it in a.hex\n"
+                 "differ: 0 bytes changed in 0 ranges, 0 bytes only in a.hex, 0 bytes only in "
+                 "b.hex, 2 records laid out differently\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiffTrouble, IsStatusTwoOrMoreAsCmpGivesIt) {
