@@ -237,6 +237,39 @@ INSTANTIATE_TEST_SUITE_P(
                   L("0401000001020304") + kEnd,
                   {"@0x100=AAAAAA", "@0x101=BB"},
                   L("04010000AABBAA04") + kEnd},
+        // A touched line's new digits take the case most of its letters have; a tie, no
+        // letters at all included, is upper case. a, f, A and F count like the others.
+        PatchCase{"NoLettersGiveUpperCase",
+                  ":010000006699\r\n" + kEnd,
+                  {"@0x0000=11"},
+                  ":0100000011EE\r\n" + kEnd},
+        PatchCase{"OnlyALowerCaseA",
+                  ":0100000056a9\r\n" + kEnd,
+                  {"@0x0000=11"},
+                  ":0100000011ee\r\n" + kEnd},
+        PatchCase{"OnlyALowerCaseF",
+                  ":0100000006f9\r\n" + kEnd,
+                  {"@0x0000=11"},
+                  ":0100000011ee\r\n" + kEnd},
+        PatchCase{"AnUpperCaseAAgainstALowerCaseLetter",
+                  ":0100000015eA\r\n" + kEnd,
+                  {"@0x0000=11"},
+                  ":0100000011EE\r\n" + kEnd},
+        PatchCase{"AnUpperCaseFAgainstALowerCaseLetter",
+                  ":0100000001Fe\r\n" + kEnd,
+                  {"@0x0000=11"},
+                  ":0100000011EE\r\n" + kEnd},
+        // The new checksum (A7) is a byte the touched record before it holds one place past
+        // where this one's checksum stands: it is written all the same.
+        PatchCase{"ACheckSumThatALongerRecordBeforeHoldsAsData",
+                  L("04010000010203A7") + L("020200001122") + kEnd,
+                  {"@0x100=05", "@0x200=33"},
+                  L("04010000050203A7") + L("020200003322") + kEnd},
+        // A touched record whose line ends at the last byte the reading buffer holds.
+        PatchCase{"ARecordEndingWhereTheReadingBufferEnds",
+                  std::string((256u << 10) - 16, '\n') + L("0201000012AB", "\n") + kEnd,
+                  {"@0x100=FE"},
+                  std::string((256u << 10) - 16, '\n') + L("02010000FEAB", "\n") + kEnd},
         // Lines no patch touches are kept, blank lines and the text after the end record too.
         PatchCase{"EverythingElseKept",
                   L("0201000012AB", "\n") + "\n  \n" + L("02011000CDEF", "\r\n", true) + kEnd +
