@@ -400,16 +400,20 @@ TEST(Tolvanhex, VerifyAndDumpStopAtTheFirstWriteThatFails) {
         twice += L("0100000011");                // a warning for each but the first
         unknown += L("00000006");                // a warning for each
     }
+    // dump gives 786 characters for a record of 255 bytes: the 84th line is the first that
+    // does not fit the 64 KiB the output gathers, and the last before the fault.
+    std::string full;
+    for (unsigned i = 0; i < 84; ++i)
+        full += tolvanhex_test::Record(255, i * 255, i);
     const std::string malformed = ":0100000011EG\r\n" + kEnd;
     TempDir dir;
     const struct {
         const char* command;
         std::string text;
     } cases[] = {
-        {"verify", wrong + malformed},
-        {"verify", twice + malformed},
-        {"verify", unknown + malformed},
-        {"dump", twice + malformed},
+        {"verify", wrong + malformed},   {"verify", twice + malformed},
+        {"verify", unknown + malformed}, {"dump", twice + malformed},
+        {"dump", full + malformed},
     };
     for (const auto& c : cases) {
         WriteAll(dir / "in.hex", c.text);

@@ -339,6 +339,8 @@ TEST(Tolvanhex, APatchWithNoPatchGivesTheInputByteForByte) {
         // A line after the end record longer than the reading buffer, with no final newline.
         ":0201000012AB40\r\n:00000001FF\r\n" + std::string(600000, 'x') + "\n" +
             std::string(300000, 'y'),
+        // 64 KiB, what the output gathers before it writes, then one byte alone at the end.
+        ":0201000012AB40\r\n:00000001FF\r\n" + std::string((64u << 10) - 31, 'x') + "\ny",
     };
     TempDir dir;
     const fs::path in = dir / "in.hex";
