@@ -106,6 +106,16 @@ TEST(Scroll, BottomStopsOneRowShortOfTheDeepestRowADownArrowReaches) {
     EXPECT_EQ(e.view.m_nTopOffset, 1440);
 }
 
+// A window shorter than one row shows no row: a page down from the top has nowhere to go.
+TEST(Scroll, WithNoWholeRowInTheWindowAPageDownFromTheTopStaysThere) {
+    GridEditor e(100, 0);
+    ASSERT_EQ(e.view.m_nRowsVisible, 0);
+    e.view.OnVScroll(SB_PAGEDOWN, 0, nullptr);
+    EXPECT_EQ(e.view.m_nTopRecord, 0);
+    EXPECT_EQ(e.view.m_nTopOffset, 0);
+    EXPECT_EQ(e.host.vbar.nPos, 0);
+}
+
 TEST(Scroll, EndScrollAndUnknownCodesChangeNothingAndAreNotHandedOn) {
     for (UINT code : {SB_ENDSCROLL, 9u, 100u}) {
         GridEditor e;
