@@ -360,6 +360,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record that wraps in its segment holds bytes at both ends of it: a checksum over either
+// end, or over both with the gap between them filled, counts the bytes that lie there. The
+// sums are small enough to read: 1+2+3+4 at 0xFFFC-0xFFFF, 5+6+7+8 at 0x0000-0x0003.
+TEST(ComputedPatch, CountsTheBytesOfARecordThatWrapsWhereTheyLie) {
+    const std::string wraps = Rec(0, 0xFFFC, {1, 2, 3, 4, 5, 6, 7, 8});
+    // The values go to 0x10000, past the ranges.
+    const std::string linear = Rec(4, 0, {0, 1});
+    const std::string in = wraps + linear + Rec(0, 0, {0, 0, 0, 0}) + tolvanhex_test::kEof;
+    const struct {
+        const char* patch;
+        std::vector<unsigned> value;
+    } cases[] = {
+        {"@0x10000=sum8:0xFFFC-0xFFFF", {0x0A, 0, 0, 0}},
+        {"@0x10000=sum8:0x0000-0x0003", {0x1A, 0, 0, 0}},
+        {"@0x10000=sum16:0xFFFE-0xFFFF", {0x07, 0x00, 0, 0}},
+        {"@0x10000=sum32be:0x0002-0x0003", {0, 0, 0, 0x0F}},
+        // Both ends and the 0x0004-0xFFFB between them as 01: 36 + 0xFFF8.
+        {"@0x10000=sum32:0x0000-0xFFFF,fill=01", {0x1C, 0x00, 0x01, 0x00}},
+    };
+    TempDir dir;
+    WriteAll(dir / "in.hex", in);
+    for (const auto& c : cases) {
+        const RunResult r = tolvanhex_test::Tool(
+            {"patch", (dir / "in.hex").string(), (dir / "out.hex").string(), c.patch});
+        ASSERT_EQ(r.status, 0) << c.patch << r.err;
+        EXPECT_EQ(ReadAll(dir / "out.hex"),
+                  wraps + linear + Rec(0, 0, c.value) + tolvanhex_test::kEof)
+            << c.patch;
+    }
+}
+
 // A file: value lands at its address whole; --editor takes typed values but no checksum.
 TEST(TypedPatch, FileAndIntegerValuesLandWhereTheySayAndTheEditorsReaderTakesNoChecksum) {
     TempDir dir;
