@@ -64,7 +64,8 @@ TEST_F(ShellFrame, CreationSetsTheBarsUpAsTheProgramAsks) {
     EXPECT_EQ(f->GetPanes()[0], &f->MenuBar());
     EXPECT_EQ(f->GetPanes()[1], &f->ToolBar());
     EXPECT_EQ(f->GetPanes()[2], &f->StatusBar());
-    EXPECT_FALSE(Window()->windowIcon().isNull());
+    // The icon follows the first frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window()->windowIcon().isNull(); }));
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("tolvan 1.1"));
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <utility>
 
 class CFrameWndEx::Window : public QMainWindow {
   public:
@@ -34,14 +35,47 @@ class CFrameWndEx::Window : public QMainWindow {
     // The bar area's context menu is the frame's, when it offers one.
     QMenu* createPopupMenu() override { return m_frame->CreatePaneContextMenu(this); }
 
+    // The window system gets the icon once the first frame is out. Each of its six sizes is
+    // decoded and sent as pixels, 360 kB in all, which the window made with it waited for
+    // before it was mapped; nothing in the window itself shows the icon. A window shown
+    // minimized paints nothing, so it gets the icon at once.
+    void SetIconAfterFirstFrame(QIcon icon) {
+        if (m_painted) {
+            setWindowIcon(icon);
+            return;
+        }
+        m_pendingIcon = std::move(icon);
+    }
+
   protected:
+    bool event(QEvent* event) override {
+        const bool firstPaint = event->type() == QEvent::Paint && !m_painted;
+        if (firstPaint) m_painted = true;
+        const bool result = QMainWindow::event(event);
+        if (!m_pendingIcon.isNull()) {
+            if (firstPaint)
+                // Posted: the rest of the frame is drawn and sent before it runs.
+                QMetaObject::invokeMethod(
+                    this, [this] { ApplyPendingIcon(); }, Qt::QueuedConnection);
+            else if (event->type() == QEvent::Show && isMinimized())
+                ApplyPendingIcon();
+        }
+        return result;
+    }
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         m_frame->OnClose();
     }
 
   private:
+    void ApplyPendingIcon() {
+        if (m_pendingIcon.isNull()) return;
+        setWindowIcon(std::exchange(m_pendingIcon, QIcon()));
+    }
+
     CFrameWndEx* m_frame;
+    QIcon m_pendingIcon;
+    bool m_painted = false;
 };
 
 // A floating bar is a window of its own, where the prompts of its buttons and menus would
@@ -121,10 +155,13 @@ BOOL CFrameWndEx::LoadFrame(UINT resId, UINT style, CWnd*, CCreateContext* conte
     m_dwStyle = cs.style;
     m_strTitle = cs.lpszName ? cs.lpszName : "";
 
-    m_window = std::make_unique<Window>(this);
+    auto window = std::make_unique<Window>(this);
+    Window* made = window.get();
+    m_window = std::move(window);
     QtSetFrameWindow(this, m_window.get());
     m_window->setWindowTitle(QString::fromUtf8(m_strTitle.c_str()));
-    if (const QIcon icon = QtLoadIconResource(resId); !icon.isNull()) m_window->setWindowIcon(icon);
+    if (const QIcon icon = QtLoadIconResource(resId); !icon.isNull())
+        made->SetIconAfterFirstFrame(icon);
     m_tipForwarder = new TipForwarder(m_window.get());
     m_host = std::make_unique<Host>(m_window.get());
     AttachHost(m_host.get());
