@@ -10,6 +10,11 @@
 #
 #   -n ROUNDS  rounds (default 7); one more round first is discarded (caches warm)
 #   -x WxHxD   the Xvfb screen (default 1920x1080x24)
+#   -s         the split as well: every run also gets bench/startup/event_clock.cpp preloaded,
+#              which notes the clock at each event the program's application delivers, and
+#              is left running 0.5 s longer to write it out; then the medians of each step,
+#              from the fork to the whole frame, per command (bench/startup/split.py). The
+#              filter's own cost falls on every command alike; use the plain runs for totals.
 #
 # stdout: per command the medians of map_ms, first_ms (first damage), full_ms (first whole
 # frame) and paint_ms (map to whole frame), the full_ms of every round, and full_ms over the
@@ -21,16 +26,17 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-ROUNDS=7 SCREEN=1920x1080x24
-while getopts "n:x:h" opt; do
+ROUNDS=7 SCREEN=1920x1080x24 SPLIT=0
+while getopts "n:x:sh" opt; do
     case $opt in
     n) ROUNDS=$OPTARG ;; x) SCREEN=$OPTARG ;;
-    h) sed -n '2,20p' "$0"; exit 0 ;;
-    *) sed -n '2,20p' "$0" >&2; exit 64 ;;
+    s) SPLIT=1 ;;
+    h) sed -n '2,25p' "$0"; exit 0 ;;
+    *) sed -n '2,25p' "$0" >&2; exit 64 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,20p' "$0" >&2; exit 64; }
+[ $# -gt 0 ] || { sed -n '2,25p' "$0" >&2; exit 64; }
 
 WORK=$(mktemp -d)
 XVFB_PID="" APP_PID=""
@@ -42,6 +48,13 @@ cleanup() {
 trap cleanup EXIT
 
 cc -O2 -o "$WORK/first_paint" "$HERE/startup/first_paint.c" -lXdamage -lXfixes -lX11
+PRELOAD=""
+if [ "$SPLIT" = 1 ]; then
+    # shellcheck disable=SC2046
+    c++ -O2 -shared -fPIC -o "$WORK/event_clock.so" "$HERE/startup/event_clock.cpp" \
+        $(pkg-config --cflags --libs Qt6Widgets)
+    PRELOAD="$WORK/event_clock.so"
+fi
 # An X server of our own, on a display number picked at random far from the low ones other
 # programs on the machine start theirs on, and checked to be up before anything is drawn. It
 # never resets: a connection made while a server resets after its last client left can fail.
@@ -64,12 +77,18 @@ for round in $(seq 0 "$ROUNDS"); do
     for cmd in "$@"; do
         home="$WORK/home.$i.$round"
         mkdir -p "$home"
+        events="$WORK/events.$i.$round"
         # The command is split as the shell splits words (no quoting inside it).
         # shellcheck disable=SC2086
         line=$(HOME="$home" XDG_CONFIG_HOME="$home/config" QT_QPA_PLATFORM=xcb \
+            EVENT_CLOCK_LOG="$events" LD_PRELOAD="$PRELOAD" \
             "$WORK/first_paint" 30000 $cmd 2>/dev/null) || true
         APP_PID=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' <<<"$line")
         [ -n "$APP_PID" ] || { echo "first_paint.sh: $cmd did not start" >&2; exit 70; }
+        if [ -n "$PRELOAD" ]; then
+            for _ in $(seq 50); do [ -s "$events" ] && break; sleep 0.02; done
+            [ "$round" -eq 0 ] || { echo "# $line"; cat "$events"; } >"$WORK/kept.$i.$round"
+        fi
         kill -KILL -- "-$APP_PID" 2>/dev/null || true
         APP_PID=""
         grep -q 'full_damage_ms=[0-9]' <<<"$line" || { echo "first_paint.sh: $cmd: $line" >&2; exit 70; }
@@ -96,3 +115,11 @@ for cmd in "$@"; do
     echo "$cmd: map_ms=$map first_ms=$first full_ms=$full paint_ms=$paint (full: $rounds) vs_last=$ratio"
     i=$((i + 1))
 done
+if [ "$SPLIT" = 1 ]; then
+    i=0
+    for cmd in "$@"; do
+        echo "== split: $cmd"
+        python3 "$HERE/startup/split.py" "$WORK"/kept."$i".* || true
+        i=$((i + 1))
+    done
+fi

@@ -5,7 +5,8 @@
  *
  * Selects SubstructureNotify on the root window, reads the monotonic clock, forks and execs CMD
  * (in a session of its own, stdin from /dev/null, stdout and stderr appended to the file
- * $FIRST_PAINT_LOG names, else to /dev/null). Every top-level window
+ * $FIRST_PAINT_LOG names, else to /dev/null, and $FIRST_PAINT_T0_NS set to the clock's reading
+ * in nanoseconds). Every top-level window
  * the program creates gets a damage object (XDamage, bounding-box level) at its CreateNotify, so
  * nothing it draws can come before the probe. Then it waits for the first MapNotify of a
  * top-level window of at least 64 x 64 pixels, and on that window for:
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
     }
     if (child == 0) {
         setsid();
+        /* The clock's reading, for a program that times its own steps from the same start. */
+        char t0_text[32];
+        snprintf(t0_text, sizeof t0_text, "%lld", t0);
+        setenv("FIRST_PAINT_T0_NS", t0_text, 1);
         /* The program's output goes to $FIRST_PAINT_LOG or nowhere: it must not hold the
          * pipe that a caller reads this probe's line from. */
         const char* log = getenv("FIRST_PAINT_LOG");
