@@ -13,8 +13,8 @@
 // application, which sees events sent directly as well as posted ones. Nothing of the program
 // is linked in, so the same library times the editor and a bare-Qt floor alike.
 //
-//   c++ -O2 -shared -fPIC -o event_clock.so event_clock.cpp $(pkg-config --cflags --libs Qt6Widgets)
-//   EVENT_CLOCK_LOG=/tmp/log LD_PRELOAD=./event_clock.so PROGRAM...
+//   c++ -O2 -shared -fPIC -o event_clock.so event_clock.cpp $(pkg-config --cflags --libs
+//   Qt6Widgets) EVENT_CLOCK_LOG=/tmp/log LD_PRELOAD=./event_clock.so PROGRAM...
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -71,8 +71,8 @@ class Clock : public QObject {
         const long long ns = NowNs();
         if (g_done || g_count >= kEntries) return false;
         Entry& e = g_entries[g_count++];
-        e = {ns, static_cast<int>(event->type()), receiver, receiver->metaObject()->className(),
-             0, 0};
+        e = {ns, static_cast<int>(event->type()), receiver, receiver->metaObject()->className(), 0,
+             0};
         if (receiver->isWidgetType()) {
             const auto* w = static_cast<const QWidget*>(receiver);
             e.width = w->width();
