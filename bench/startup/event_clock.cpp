@@ -13,7 +13,7 @@
 // application, which sees events sent directly as well as posted ones. Nothing of the program
 // is linked in, so the same library times the editor and a bare-Qt floor alike.
 //
-//   c++ -O2 -shared -fPIC -o event_clock.so event_clock.cpp \
+//   c++ -O2 -shared -fPIC -o event_clock.so event_clock.cpp
 //       $(pkg-config --cflags --libs Qt6Widgets)
 //   EVENT_CLOCK_LOG=/tmp/log LD_PRELOAD=./event_clock.so PROGRAM...
 #include <QCoreApplication>
