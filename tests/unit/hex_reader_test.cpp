@@ -367,8 +367,29 @@ TEST(LoadHexFile, SixteenMebibytesOfColonsAreRefusedWithinBoundedMemory) {
     EXPECT_EQ(r, 0) << "1: refused otherwise, 123: an allocation failed";
 }
 
+// In a child: limits its address space to what it holds now and 4 MB more, takes all it may
+// still allocate in blocks of 64 KiB, then gives back blocks of them. What earlier tests freed
+// is still mapped, and an allocation meant to fail could otherwise be served from it. False
+// when the limit cannot be set.
+bool LeaveOnlyBlocksOfMemory(std::vector<void*>& held, int blocks) {
+    held.reserve(1u << 16);
+    const long long limit = AddressSpace() + (4ll << 20);
+    const rlimit as{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (AddressSpace() < 0 || ::setrlimit(RLIMIT_AS, &as) != 0) return false;
+    while (held.size() < held.capacity()) {
+        void* const block = std::malloc(64u << 10);
+        if (!block) break;
+        held.push_back(block);
+    }
+    for (int i = 0; i < blocks && !held.empty(); ++i) {
+        std::free(held.back());
+        held.pop_back();
+    }
+    return true;
+}
+
 // A file longer than the memory left is refused with the program's own message, and the image
-// shown before is let go: in a child whose address space may grow by no more than 4 MB.
+// shown before is let go.
 TEST(LoadHexFile, AFileLongerThanTheMemoryLeftIsRefusedWithItsMessage) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer reserves its shadow beyond any address-space limit";
@@ -376,23 +397,8 @@ TEST(LoadHexFile, AFileLongerThanTheMemoryLeftIsRefusedWithItsMessage) {
     Editor e;
     ASSERT_EQ(e.Load(Editor::Records({8})), 1);
     const int r = file_test::InChild([&] {
-        const long long limit = AddressSpace() + (4ll << 20);
-        const rlimit as{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         std::vector<void*> held;
-        held.reserve(1u << 16);
-        if (AddressSpace() < 0 || ::setrlimit(RLIMIT_AS, &as) != 0) return 2;
-        // What earlier tests freed is still mapped, and may be large enough for the file: take
-        // all of it, then give back room for the small allocations of a load.
-        while (held.size() < held.capacity())
-            if (void* block = std::malloc(64u << 10)) {
-                held.push_back(block);
-            } else {
-                break;
-            }
-        for (int i = 0; i < 32 && !held.empty(); ++i) {
-            std::free(held.back());
-            held.pop_back();
-        }
+        if (!LeaveOnlyBlocksOfMemory(held, 32)) return 2; // 2 MiB for the small allocations
         const int loaded = e.doc.LoadHexFile(path.c_str());
         const auto& texts = e.services.messageBoxes.texts;
         return loaded == 0 && texts == std::vector<std::string>{kNoMemory} &&
@@ -402,6 +408,28 @@ TEST(LoadHexFile, AFileLongerThanTheMemoryLeftIsRefusedWithItsMessage) {
     });
     std::filesystem::remove(path);
     EXPECT_EQ(r, 0) << "1: not refused with the out-of-memory message, 123: an exception";
+}
+
+// A document whose file buffer could not be had when it was made still saves its empty image,
+// and gets a buffer from the first file it loads.
+TEST(Document, WithoutItsFirstBufferSavesTheEmptyImageAndLoadsLater) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves its shadow beyond any address-space limit";
+    file_test::TempDir dir;
+    const std::filesystem::path out = dir / "out.hex";
+    const std::string path = Editor::TempFile(Editor::Records({4}));
+    const int r = file_test::InChild([&] {
+        std::vector<void*> held;
+        if (!LeaveOnlyBlocksOfMemory(held, 8)) return 2; // 512 KiB: less than the buffer
+        Editor e;
+        if (e.doc.m_pData) return 3;
+        if (e.doc.WriteHexFile(out.c_str()) != 1 || file_test::ReadAll(out) != kEof) return 1;
+        if (e.doc.LoadHexFile(path.c_str()) != 1 || e.view.m_nDataLen != 4) return 4;
+        return 0;
+    });
+    std::filesystem::remove(path);
+    if (r == 3) GTEST_SKIP() << "the document's first buffer was allocated all the same";
+    EXPECT_EQ(r, 0) << "1: the empty image was not saved, 4: no load after, 123: an exception";
 }
 
 } // namespace
