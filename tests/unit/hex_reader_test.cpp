@@ -96,14 +96,18 @@ TEST(Reader, StoresHeadersAndConcatenatesDataInFileOrder) {
     EXPECT_EQ(e.doc.m_pScratch[3], 0xFF); // the rest of the scratch buffer is 0xFF
 }
 
-// The fill reaches the same last byte after an image that filled the whole buffer.
+// Every conversion fills the first 65535 bytes of the scratch buffer with 0xFF before its data,
+// after an image that filled the whole buffer too; the last byte keeps what it held.
 TEST(Reader, EachConversionFillsTheScratchBufferAfresh) {
     Editor e;
     ASSERT_EQ(e.Convert(hex_text::SplitImage(65536, 16)), 65536);
+    const unsigned char last = e.doc.m_pScratch[65535];
+    ASSERT_NE(last, 0xFF);
     ASSERT_EQ(e.Convert(Editor::Records({4})), 4);
     EXPECT_EQ(e.doc.m_pScratch[3], 3);
-    for (std::uint32_t i = 4; i < kScratchSize - 1; ++i)
+    for (std::uint32_t i = 4; i < 65535; ++i)
         ASSERT_EQ(e.doc.m_pScratch[i], 0xFF) << i;
+    EXPECT_EQ(e.doc.m_pScratch[65535], last);
 }
 
 TEST(Reader, FailedRecordLeavesEarlierRecordsAndTheCount) {
