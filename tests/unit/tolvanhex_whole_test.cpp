@@ -5,6 +5,12 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -323,6 +329,51 @@ TEST(Tolvanhex, StandardInputClosedLeavesDescriptor0ToTheFilesOpened) {
             EXPECT_EQ(ReadAll(dir / "out.hex"), c.written) << c.command;
         }
     }
+}
+
+// A pipe is kept in an unnamed file for patch's second reading. Started with standard input
+// closed, with a path longer than the system takes whole (opened from its folder, reached one
+// name at a time, so that descriptor 0 is taken and left again on the way), that file may get
+// descriptor 0 and serves as any other would: at two depths, one folder apart.
+TEST(Tolvanhex, APipeIsKeptForTheSecondReadingInDescriptor0) {
+    TempDir dir;
+    fs::path folder = dir.path();
+    int at = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    const auto deeper = [&] {
+        const std::string part(250, 'd');
+        if (::mkdirat(at, part.c_str(), 0755) != 0) return false;
+        const int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY);
+        ::close(at);
+        at = next;
+        folder /= part;
+        return at >= 0;
+    };
+    while (folder.string().size() <= PATH_MAX) {
+        ASSERT_TRUE(deeper());
+    }
+    const std::string text = ":0201000012AB40\r\n:00000001FF\r\n";
+    for (int round = 0; round < 2; ++round) {
+        if (round) {
+            ASSERT_TRUE(deeper());
+        }
+        ASSERT_EQ(::mkfifoat(at, "in.hex", 0600), 0);
+        // The writer opens the FIFO from its folder; the open waits for the tool's.
+        std::thread writer([&] {
+            const int fd = ::openat(at, "in.hex", O_WRONLY);
+            if (fd < 0) return;
+            (void)!::write(fd, text.data(), text.size());
+            ::close(fd);
+        });
+        fs::remove(dir / "out.hex");
+        const RunResult r = Shell("\"$T\" patch \"$1\" \"$2\" 0=A55A <&-",
+                                  {(folder / "in.hex").string(), (dir / "out.hex").string()});
+        writer.join();
+        EXPECT_EQ(r.status, 0) << round << ": " << r.err;
+        EXPECT_EQ(r.err, "") << round;
+        EXPECT_EQ(ReadAll(dir / "out.hex"), ":02010000A55AFE\r\n:00000001FF\r\n") << round;
+    }
+    ::close(at);
 }
 
 // ---- patch with no patch ---------------------------------------------------------------------
