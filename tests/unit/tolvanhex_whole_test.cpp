@@ -556,6 +556,17 @@ TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFileAtItsReadingLimits) {
         // last one of it; or that 1 MiB with a NUL after it.
         [&] { return data + otherEnd + std::string((1u << 20) - 9, '\n') + eof; },
         [&] { return data + otherEnd + std::string(1u << 20, '\n') + std::string(1, '\0'); },
+        // A line after the end record longer than the reading buffer comes in parts: a marker
+        // may straddle two of them, by one character either way, and still ends the scan
+        // before the 1 MiB after it.
+        [&] {
+            return data + otherEnd + std::string((256u << 10) - 8, '0') + eof +
+                   std::string(2u << 20, 'x');
+        },
+        [&] {
+            return data + otherEnd + std::string((256u << 10) - 1, '0') + eof +
+                   std::string(2u << 20, 'x');
+        },
     };
     TempDir dir;
     for (const auto& text : texts)
