@@ -200,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "tolvanhex: b.hex:2: address=0x08000010 stored=E5 computed=E6\n"
                      "tolvanhex: merge: b.hex has 2 wrong checksums (--ignore-checksums merges "
                      "it as it is); nothing written\n"},
+        // Four digits up to 0xFFFF, eight from 0x10000.
+        MergeRefusal{"WrongChecksumsEitherSideOf0x10000", Data(0, 4) + kEnd,
+                     ":01FFFF000002\r\n" + Rec(2, 0, {0x10, 0x00}) + ":0100000000FE\r\n" + kEnd, 6,
+                     "tolvanhex: b.hex:1: address=0xFFFF stored=02 computed=01\n"
+                     "tolvanhex: b.hex:3: address=0x00010000 stored=FE computed=FF\n"
+                     "tolvanhex: merge: b.hex has 2 wrong checksums (--ignore-checksums merges "
+                     "it as it is); nothing written\n"},
         MergeRefusal{"TwoSegmentStarts", Data(0, 4) + Rec(3, 0, {0x12, 0x34, 0x56, 0x78}) + kEnd,
                      Data(0x100, 4) + Rec(3, 0, {0x12, 0x35, 0x56, 0x78}) + kEnd, 5,
                      "tolvanhex: merge: two different start addresses: a.hex (line 2) gives "
