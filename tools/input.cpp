@@ -43,8 +43,19 @@ std::string DisplayName(const std::string& path) {
     return path == "-" ? "(standard input)" : path;
 }
 
+int KeepOffTheStandardDescriptors(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return moved;
+}
+
 int OpenForReading(const std::string& path, int& fd) {
-    fd = path == "-" ? 0 : OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = path == "-"
+             ? 0
+             : KeepOffTheStandardDescriptors(OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fd < 0) return errno;
     struct stat st {};
     int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;

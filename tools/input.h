@@ -17,6 +17,12 @@ struct Input {
     bool hasEnd = false; // with truncated: the end record or a NUL lies within the text
 };
 
+// fd itself, or a copy of it at 3 or above in its place (-1 with errno if none can be had): a
+// file of the tool's own never stands in for a standard input, output or error that was closed
+// when the tool started, where "-" would read it or what goes to standard output be written
+// into it.
+int KeepOffTheStandardDescriptors(int fd);
+
 // Opens path ("-": standard input, descriptor 0) for reading as a stream. 0, or the errno
 // that stopped it (EISDIR for a folder). A descriptor other than 0 is the caller's to close.
 int OpenForReading(const std::string& path, int& fd);

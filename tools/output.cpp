@@ -1,6 +1,7 @@
 #include "tools/output.h"
 
 #include "platform/core/safe_save.h"
+#include "tools/input.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,11 +16,11 @@ int UnnamedTempFile() {
     const char* dir = std::getenv("TMPDIR");
     if (!dir || !*dir) dir = "/tmp";
     int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
+    if (fd >= 0) return KeepOffTheStandardDescriptors(fd);
     std::string name = std::string(dir) + "/tolvanhex-XXXXXX";
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) ::unlink(name.c_str());
-    return fd;
+    return KeepOffTheStandardDescriptors(fd);
 }
 
 Output::Output(int fd) : m_fd(fd), m_buffer(new char[kSize]) {}

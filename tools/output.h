@@ -11,7 +11,8 @@ class CSafeSaveFile;
 namespace tolvanhex {
 
 // A file of no name in TMPDIR (or /tmp), read and written: what a command keeps until it is
-// known to be whole, or a pipe's text for a second reading. The descriptor, or -1 with errno.
+// known to be whole, or a pipe's text for a second reading. The descriptor (never 0, 1 or 2,
+// though one of them was closed), or -1 with errno.
 int UnnamedTempFile();
 
 class Output {

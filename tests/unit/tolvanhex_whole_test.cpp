@@ -292,10 +292,10 @@ TEST(Tolvanhex, AFolderAsStandardInputCannotBeOpened) {
     EXPECT_EQ(file_test::Entries(dir.path()), std::vector<std::string>{});
 }
 
-// Started with standard input closed, the tool gets descriptor 0 for the first file it opens:
-// an input, a file: value and the output all work as they do otherwise. "-" is then no input
-// at all, even where a file: value was read first (its descriptor is not left behind as 0).
-TEST(Tolvanhex, StandardInputClosedLeavesDescriptor0ToTheFilesOpened) {
+// Started with standard input closed, the tool works as it does otherwise: the files it opens
+// (an input, a file: value, the output) may take descriptor 0 for a while. "-" is then no
+// input at all, even where a file: value was read first (its descriptor is not left behind).
+TEST(Tolvanhex, StandardInputClosedIsNoInputAndHarmsNoOther) {
     TempDir dir;
     const std::string text = ":0201000012AB40\r\n:00000001FF\r\n";
     WriteAll(dir / "in.hex", text);
@@ -333,9 +333,9 @@ TEST(Tolvanhex, StandardInputClosedLeavesDescriptor0ToTheFilesOpened) {
 
 // A pipe is kept in an unnamed file for patch's second reading. Started with standard input
 // closed, with a path longer than the system takes whole (opened from its folder, reached one
-// name at a time, so that descriptor 0 is taken and left again on the way), that file may get
-// descriptor 0 and serves as any other would: at two depths, one folder apart.
-TEST(Tolvanhex, APipeIsKeptForTheSecondReadingInDescriptor0) {
+// name at a time, so that descriptor 0 is taken and left again on the way), the pipe is kept
+// and read again all the same: at two depths, one folder apart.
+TEST(Tolvanhex, APipeIsKeptForTheSecondReadingWithStandardInputClosed) {
     TempDir dir;
     fs::path folder = dir.path();
     int at = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
@@ -374,6 +374,33 @@ TEST(Tolvanhex, APipeIsKeptForTheSecondReadingInDescriptor0) {
         EXPECT_EQ(ReadAll(dir / "out.hex"), ":02010000A55AFE\r\n:00000001FF\r\n") << round;
     }
     ::close(at);
+}
+
+// The files the tool keeps a pipe's text or a merge's output in never take the place of a
+// standard descriptor that was closed when it started: output meant for a closed standard output
+// is a failed write, not written into the tool's own file with status 0, and "-" with standard
+// input closed is no input, not that file.
+TEST(Tolvanhex, AClosedStandardDescriptorIsNotTakenByTheToolsOwnFiles) {
+    TempDir dir;
+    WriteAll(dir / "in.hex", ":0201000012AB40\r\n:00000001FF\r\n");
+    const std::string noOutput = "tolvanhex: cannot write standard output: Bad file descriptor\n";
+    const std::string noInput = "tolvanhex: cannot open (standard input): Bad file descriptor\n";
+    const struct {
+        const char* script;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"cat in.hex | \"$T\" patch - - 0=A55A >&-", 4, noOutput},
+        {"cat in.hex | \"$T\" rewrite - - >&-", 4, noOutput},
+        {"\"$T\" merge - in.hex >&-", 4, noOutput},
+        {"\"$T\" merge - in.hex - <&-", 3, noInput},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Shell(std::string("cd \"$1\" && ") + c.script, {dir.path().string()});
+        EXPECT_EQ(r.status, c.status) << c.script;
+        EXPECT_EQ(r.out, "") << c.script;
+        EXPECT_EQ(r.err, c.err) << c.script;
+    }
 }
 
 // ---- patch with no patch ---------------------------------------------------------------------
