@@ -157,9 +157,11 @@ TEST(HexParse, KeepsTheRecordsBeforeTheFirstFailingOneAndCountsThemAll) {
 }
 
 TEST(HexParse, AcceptedTextGivesImageHeadersAndLength) {
-    for (const HexDecoder decoder : {HexDecoder::kFast, HexDecoder::kPlain}) {
-        const HexParse p = ParseHexText(
-            (":02010000126b40\n:0012340000\n:01000000CD\n" + kEof).c_str(), {false, decoder});
+    // The default options, and the plain decoder without sources.
+    for (const HexParseOptions options :
+         {HexParseOptions{}, HexParseOptions{false, HexDecoder::kPlain}}) {
+        const HexParse p =
+            ParseHexText((":02010000126b40\n:0012340000\n:01000000CD\n" + kEof).c_str(), options);
         ASSERT_TRUE(p.Accepted());
         EXPECT_EQ(p.Length(), 3);
         EXPECT_EQ(p.records, 3u);
