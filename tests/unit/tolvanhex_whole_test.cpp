@@ -539,6 +539,8 @@ TEST(Tolvanhex, InfoSaysWhatTheEditorMakesOfTheFile) {
         ":0201000012AB40\r\n:00FFFF0101\r\nnotes\r\n" + eof,
         ":0201000012AB40\r\n:00FFFF0101\r\nno marker\r\n",
         ":0201000012AB40\r\n:00FFFF0101\r\n:00000001FF\r\n",
+        // Nothing after the marker is scanned, not even text before a second marker.
+        ":0201000012AB40\r\n" + eof + "notes\r\n" + eof,
         // More than 16 MiB with no end record in it.
         ":0201000012AB40\r\n" + std::string(17u << 20, '\n') + eof,
         // With no marker the editor reads a file of up to 16 MiB - 2 bytes whole; one byte
