@@ -112,12 +112,12 @@ QColor QtColor(COLORREF c) {
 
 // ---- shared state ---------------------------------------------------------------------------
 
-QtDCBase::QtDCBase() : m_font(&QtResolveFont(nullptr)) {}
+QtDCBase::QtDCBase() = default;
 
 const CFont* QtDCBase::SelectObject(const CFont* font) {
     const CFont* old = m_selected;
     m_selected = font;
-    m_font = &QtResolveFont(font && font->IsCreated() ? &font->LogFont() : nullptr);
+    m_font = font && font->IsCreated() ? &QtResolveFont(&font->LogFont()) : nullptr;
     StateChanged();
     return old;
 }
@@ -141,34 +141,36 @@ COLORREF QtDCBase::SetBkColor(COLORREF color) {
 }
 
 CSize QtDCBase::MeasureText(QPaintDevice* device, std::string_view text) const {
+    const QtResolvedFont& font = CurrentFont();
     const int n = static_cast<int>(text.size());
-    if (m_font->fixedAdvance && IsPrintableAscii(text))
-        return {n * m_font->advance, m_font->cellHeight};
-    const QFontMetrics m = device ? QFontMetrics(m_font->font, device) : QFontMetrics(m_font->font);
-    return {m.horizontalAdvance(QString::fromUtf8(text.data(), n)), m_font->cellHeight};
+    if (font.fixedAdvance && IsPrintableAscii(text)) return {n * font.advance, font.cellHeight};
+    const QFontMetrics m = device ? QFontMetrics(font.font, device) : QFontMetrics(font.font);
+    return {m.horizontalAdvance(QString::fromUtf8(text.data(), n)), font.cellHeight};
 }
 
 BOOL QtDCBase::PaintText(QPainter& painter, QPaintDevice* device, int x, int y,
                          std::string_view text) {
     const CSize extent = MeasureText(device, text);
     painter.fillRect(QRect(x, y, extent.cx, extent.cy), QtColor(m_bg));
-    painter.setFont(m_font->font);
+    const QtResolvedFont& font = CurrentFont();
+    painter.setFont(font.font);
     painter.setPen(QtColor(m_fg));
-    painter.drawText(x, y + m_font->ascent,
+    painter.drawText(x, y + font.ascent,
                      QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     return TRUE;
 }
 
 BOOL QtDCBase::PaintCells(QPainter& painter, int x, int y, std::string_view text) {
-    const int advance = m_font->advance;
-    painter.setFont(m_font->font);
+    const QtResolvedFont& font = CurrentFont();
+    const int advance = font.advance;
+    painter.setFont(font.font);
     painter.setPen(QtColor(m_fg));
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const QRect cell(x + static_cast<int>(i) * advance, y, advance, m_font->cellHeight);
+        const QRect cell(x + static_cast<int>(i) * advance, y, advance, font.cellHeight);
         painter.fillRect(cell, QtColor(m_bg));
         painter.save();
         painter.setClipRect(cell, Qt::IntersectClip);
-        painter.drawText(cell.x(), y + m_font->ascent, QString(QLatin1Char(text[i])));
+        painter.drawText(cell.x(), y + font.ascent, QString(QLatin1Char(text[i])));
         painter.restore();
     }
     return TRUE;
@@ -238,9 +240,10 @@ CSize QtImageDC::GetTextExtent(std::string_view text) {
 
 BOOL QtImageDC::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) return TRUE;
-    if (!m_atlas && !g_plainPainting) m_atlas = QtAtlasFor(*m_font, m_fg, m_bg);
+    const QtResolvedFont& font = CurrentFont();
+    if (!m_atlas && !g_plainPainting) m_atlas = QtAtlasFor(font, m_fg, m_bg);
     auto* atlas = static_cast<QtGlyphAtlas*>(m_atlas);
-    if (!m_font->fixedAdvance || m_font->advance <= 0 || !IsPrintableAscii(text))
+    if (!font.fixedAdvance || font.advance <= 0 || !IsPrintableAscii(text))
         return PaintText(Painter(), m_image, x, y, text);
     if (g_plainPainting || !atlas || (!m_pending && !Is32Bit(*m_image)))
         return PaintCells(Painter(), x, y, text);

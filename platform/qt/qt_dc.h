@@ -32,7 +32,7 @@ class QtDCBase : public CDC {
     bool IsPrinting() const override { return m_printing; }
     void SetPrinting(bool printing) { m_printing = printing; }
 
-    const QtResolvedFont& Font() const { return *m_font; }
+    const QtResolvedFont& Font() const { return CurrentFont(); }
     COLORREF TextColor() const { return m_fg; }
     COLORREF BkColor() const { return m_bg; }
 
@@ -47,9 +47,16 @@ class QtDCBase : public CDC {
     // pixel into the next cell, which a whole string would show).
     BOOL PaintCells(QPainter& painter, int x, int y, std::string_view text);
     CSize MeasureText(QPaintDevice* device, std::string_view text) const;
+    // The selected face, the default one resolved only when text is first drawn or measured
+    // with it: a context made to measure another font never asks for the default (a face of
+    // its own, with full hinting, a third of a millisecond before the first frame).
+    const QtResolvedFont& CurrentFont() const {
+        if (!m_font) m_font = &QtResolveFont(nullptr);
+        return *m_font;
+    }
 
     const CFont* m_selected = nullptr;
-    const QtResolvedFont* m_font = nullptr;
+    mutable const QtResolvedFont* m_font = nullptr; // null: the default, not yet resolved
     COLORREF m_fg = RGB(0, 0, 0);
     COLORREF m_bg = RGB(255, 255, 255);
     bool m_printing = false;
