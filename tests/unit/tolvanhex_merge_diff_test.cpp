@@ -618,36 +618,36 @@ namespace {
 
 // Records that follow on are held as one stretch; one that comes later in the file and holds
 // some of the same addresses still gives them its bytes, and the file is said to hold them twice.
-TEST(DiffHeldTwice, TheLaterRecordCountsInsideAStretch) {
-    TempDir dir;
-    WriteAll(dir / "a.hex", Data(0, 16) + Data(16, 16, 16) + Data(8, 4, 0xA0) + kEnd);
-    WriteAll(dir / "b.hex", Data(0, 32) + kEnd);
-    const RunResult r = In(dir, "diff a.hex b.hex");
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "changed 0x00000008-0x0000000B (4 bytes)\n"
-                     "  a.hex  A0 A1 A2 A3\n"
-                     "  b.hex  08 09 0A 0B\n"
-                     "differ: 4 bytes changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
-                     "b.hex\n");
-    EXPECT_EQ(r.err, "tolvanhex: diff: a.hex holds address 0x00000008 twice (the second at line "
-                     "3); the record later in the file counts\n");
-}
-
-// A later record at the very address a stretch of several records starts at: the earlier
-// holder is that stretch, so only the later line is named, as inside it.
-TEST(DiffHeldTwice, AtTheFirstAddressOfAStretchOnlyTheLaterLineIsNamed) {
-    TempDir dir;
-    WriteAll(dir / "a.hex", Data(0, 16) + Data(16, 16, 16) + Data(0, 4, 0xA0) + kEnd);
-    WriteAll(dir / "b.hex", Data(0, 32) + kEnd);
-    const RunResult r = In(dir, "diff a.hex b.hex");
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "changed 0x00000000-0x00000003 (4 bytes)\n"
-                     "  a.hex  A0 A1 A2 A3\n"
-                     "  b.hex  00 01 02 03\n"
-                     "differ: 4 bytes changed in 1 range, 0 bytes only in a.hex, 0 bytes only in "
-                     "b.hex\n");
-    EXPECT_EQ(r.err, "tolvanhex: diff: a.hex holds address 0x00000000 twice (the second at line "
-                     "3); the record later in the file counts\n");
+// At the very address a stretch of several records starts at, the earlier holder is that
+// stretch, so only the later line is named, as inside it.
+TEST(DiffHeldTwice, TheLaterRecordCountsAndOnlyItsLineIsNamed) {
+    struct Case {
+        const char* name;
+        std::uint32_t at;
+        std::string changed, held;
+    };
+    const Case cases[] = {
+        {"inside a stretch", 8,
+         "changed 0x00000008-0x0000000B (4 bytes)\n  a.hex  A0 A1 A2 A3\n  b.hex  08 09 0A 0B\n",
+         "0x00000008"},
+        {"at the first address of a stretch", 0,
+         "changed 0x00000000-0x00000003 (4 bytes)\n  a.hex  A0 A1 A2 A3\n  b.hex  00 01 02 03\n",
+         "0x00000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteAll(dir / "a.hex", Data(0, 16) + Data(16, 16, 16) + Data(c.at, 4, 0xA0) + kEnd);
+        WriteAll(dir / "b.hex", Data(0, 32) + kEnd);
+        const RunResult r = In(dir, "diff a.hex b.hex");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, c.changed +
+                             "differ: 4 bytes changed in 1 range, 0 bytes only in a.hex, 0 bytes "
+                             "only in b.hex\n");
+        EXPECT_EQ(r.err,
+                  "tolvanhex: diff: a.hex holds address " + c.held +
+                      " twice (the second at line 3); the record later in the file counts\n");
+    }
 }
 
 } // namespace
