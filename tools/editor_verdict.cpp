@@ -53,9 +53,9 @@ void EditorVerdict::Note(const Line& line) {
         }
         return;
     }
-    if (line.text.substr(0, 9) == ":00000001") {
+    if (line.text.starts_with(hex_digits::kEndMarker)) {
         // Only a marker whole inside what the editor reads is one; nothing after it is read.
-        m_marker = line.position + 9 <= kRead;
+        m_marker = line.position + hex_digits::kEndMarker.size() <= kRead;
         m_done = true;
         return;
     }
@@ -91,8 +91,9 @@ EditorVerdict::Result EditorVerdict::Verdict(std::uint64_t size) const {
         return v;
     }
     // No marker refuses the text before anything else.
-    const bool marker =
-        m_marker || (!m_trailer.empty() && m_trailer.find(":00000001", 1) != std::string::npos);
+    const bool trailerMarker =
+        !m_trailer.empty() && m_trailer.find(hex_digits::kEndMarker, 1) != std::string::npos;
+    const bool marker = m_marker || trailerMarker;
     HexRejection& r = v.rejection;
     if (!marker) {
         // A file the editor does not read whole is refused as too large unless a NUL ended its

@@ -313,4 +313,15 @@ Step RecordReader::Decode(const char* text, std::size_t length, Line& line) {
     return Step::kLine;
 }
 
+std::string ChecksumLine(const std::string& name, const Line& line) {
+    const Record& r = line.record;
+    const std::uint32_t address = r.type == record_type::kData ? r.Address() : r.offset;
+    char buf[96];
+    std::snprintf(buf, sizeof buf,
+                  address > 0xFFFF ? ":%llu: address=0x%08X stored=%02X computed=%02X\n"
+                                   : ":%llu: address=0x%04X stored=%02X computed=%02X\n",
+                  static_cast<unsigned long long>(line.number), address, r.stored, r.computed);
+    return name + buf;
+}
+
 } // namespace tolvanhex

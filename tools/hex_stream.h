@@ -93,6 +93,11 @@ struct Line {
     Record record;              // for kRecord
 };
 
+// How a wrong checksum is told: "NAME:LINE: address=0x... stored=XX computed=YY" and a newline,
+// the address (a data record's own, or another record's field) in four digits up to 0xFFFF,
+// as the editor's verify gives it, and in eight above.
+std::string ChecksumLine(const std::string& name, const Line& line);
+
 // Why and where an input is malformed: "LINE:COLUMN: reason" in messages.
 struct Fault {
     std::uint64_t line = 0;

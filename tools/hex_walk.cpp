@@ -27,12 +27,7 @@ WalkEnd WalkInput(const std::string& path, const std::function<bool(const Line&)
         std::fprintf(stderr, "tolvanhex: cannot open %s: %s\n", name.c_str(), std::strerror(err));
         return WalkEnd::kCannotRead;
     }
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd > 0) ::close(fd);
-        }
-    } closer{fd};
+    const Descriptor closer(fd);
     RecordReader reader(fd);
     return WalkLines(reader, name, fn);
 }

@@ -22,21 +22,6 @@ namespace {
 constexpr std::size_t kWholeText = static_cast<std::size_t>(kMaxWholeFile) - 2;
 constexpr std::size_t kFirstRead = std::size_t{64} << 10;
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd, bool own) : m_fd(fd), m_own(own) {}
-    ~Descriptor() {
-        if (m_own && m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-    bool m_own;
-};
-
 } // namespace
 
 std::string DisplayName(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unistd.h>
 
 namespace tolvanhex {
 
@@ -15,6 +16,32 @@ struct Input {
     // then ends at its first end record (or NUL) if one was found within the limit.
     bool truncated = false;
     bool hasEnd = false; // with truncated: the end record or a NUL lies within the text
+};
+
+// A descriptor closed when it goes, if it is owned: by default every one but standard input
+// (0), which "-" names and the process keeps.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : Descriptor(fd, fd != 0) {}
+    Descriptor(int fd, bool own) : m_fd(fd), m_own(own) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd) {
+        Close();
+        m_fd = fd;
+        m_own = fd != 0;
+    }
+
+  private:
+    void Close() {
+        if (m_own && m_fd >= 0) ::close(m_fd);
+    }
+
+    int m_fd = -1;
+    bool m_own = false;
 };
 
 // fd itself, or a copy of it at 3 or above in its place (-1 with errno if none can be had): a

@@ -179,14 +179,7 @@ int Merge(const std::string& out, const std::vector<std::string>& inputs, bool i
             }
             const Record& r = line.record;
             if (!r.ChecksumRight() && !ignoreChecksums) {
-                const std::uint32_t address = r.type == record_type::kData ? r.Address() : r.offset;
-                // Four digits for a 16-bit address, eight above, as verify and patch give it.
-                std::fprintf(stderr,
-                             address > 0xFFFF
-                                 ? "tolvanhex: %s:%llu: address=0x%08X stored=%02X computed=%02X\n"
-                                 : "tolvanhex: %s:%llu: address=0x%04X stored=%02X computed=%02X\n",
-                             name.c_str(), static_cast<unsigned long long>(line.number), address,
-                             r.stored, r.computed);
+                std::fputs(("tolvanhex: " + ChecksumLine(name, line)).c_str(), stderr);
                 ++bad;
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include "doc/hex_digits.h"
 #include "platform/core/file.h"
+#include "tools/input.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -126,24 +127,18 @@ ValueError ReadFileValue(const std::string& path, std::vector<unsigned char>& by
     auto refused = [&](int err) {
         return ValueError{"cannot read " + path + ": " + std::strerror(err), err};
     };
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
     struct stat st {};
     {
-        const Closer named{OpenPath(path, O_PATH | O_CLOEXEC)};
-        if (named.fd < 0) return refused(errno);
-        if (::fstat(named.fd, &st) != 0) return refused(errno);
+        const Descriptor named(OpenPath(path, O_PATH | O_CLOEXEC), true);
+        if (named.get() < 0) return refused(errno);
+        if (::fstat(named.get(), &st) != 0) return refused(errno);
     }
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
         return ValueError{"cannot read " + path + ": " + KindOf(st.st_mode) +
                               " (file: takes a regular file or a pipe)",
                           EINVAL};
-    const Closer closer{OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY)};
-    const int fd = closer.fd;
+    const Descriptor closer(OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY), true);
+    const int fd = closer.get();
     if (fd < 0) return refused(errno);
     // The path may have been swapped for something else between the two looks.
     if (::fstat(fd, &st) != 0) return refused(errno);

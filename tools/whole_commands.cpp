@@ -33,25 +33,6 @@ namespace tolvanhex {
 
 namespace {
 
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd > 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd) {
-        if (m_fd > 0) ::close(m_fd);
-        m_fd = fd;
-    }
-
-  private:
-    int m_fd = -1;
-};
-
 // The status of a reading that stopped short (it has been said why).
 int TroubleStatus(WalkEnd end) {
     return end == WalkEnd::kMalformed ? kRejected : kCannotOpen;
@@ -65,19 +46,6 @@ int SayReadError(const std::string& name, int err) {
 int SayOutputError(int err) {
     std::fprintf(stderr, "tolvanhex: cannot write standard output: %s\n", std::strerror(err));
     return kCannotWrite;
-}
-
-// The line verify prints for a wrong checksum (patch and rewrite print it when they refuse).
-std::string ChecksumLine(const std::string& name, const Line& line) {
-    const Record& r = line.record;
-    const std::uint32_t address = r.type == record_type::kData ? r.Address() : r.offset;
-    char buf[96];
-    // Four digits for a 16-bit address, as the editor's verify gives it; eight above.
-    std::snprintf(buf, sizeof buf,
-                  address > 0xFFFF ? ":%llu: address=0x%08X stored=%02X computed=%02X\n"
-                                   : ":%llu: address=0x%04X stored=%02X computed=%02X\n",
-                  static_cast<unsigned long long>(line.number), address, r.stored, r.computed);
-    return name + buf;
 }
 
 std::string HexRange(std::uint64_t lo, std::uint64_t hi) {
